@@ -1,0 +1,1 @@
+namespace console_anchor {}

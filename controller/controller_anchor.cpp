@@ -1,0 +1,1 @@
+namespace controller_anchor {}

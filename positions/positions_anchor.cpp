@@ -1,0 +1,1 @@
+namespace positions_anchor {}
