@@ -1,1 +1,0 @@
-namespace support_anchor {}
