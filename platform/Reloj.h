@@ -31,3 +31,12 @@ private:
 TReloj &RelojActual();
 // Installs a clock (nullptr: back to the system clock). Not owned.
 void PonReloj(TReloj *reloj);
+
+// Installs a clock for the life of a scope (tests), then puts the system clock back.
+class TRelojPuesto {
+public:
+    explicit TRelojPuesto(TReloj &reloj) { PonReloj(&reloj); }
+    ~TRelojPuesto() { PonReloj(nullptr); }
+    TRelojPuesto(const TRelojPuesto &) = delete;
+    TRelojPuesto &operator=(const TRelojPuesto &) = delete;
+};
