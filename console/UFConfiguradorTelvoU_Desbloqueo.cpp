@@ -1,0 +1,7 @@
+// Automatic unblock procedure of the main window.
+#include "console/UFConfiguradorTelvoU.h"
+
+// Wires this section's components; called by the constructor before FormCreate.
+void TFEnabler::PreparaDesbloqueo()
+{
+}

@@ -1,0 +1,49 @@
+#include "console/UFConfiguradorTelvoU.h"
+
+#include "controller/EnbPumpX.h"
+#include "controller/EnbSessionX.h"
+#include "positions/UEventoTelvo.h"
+#include "positions/UFPosCargaEnabler.h"
+
+#include <QGroupBox>
+
+void TFEnabler::FormShow()
+{
+    FPosicionesDeCarga.clear();
+    const std::int16_t bombas = Session->NumberOfPumps();
+    for (std::int16_t i = 1; i <= bombas; ++i) {
+        auto *W = new TFPosCargaEnabler(
+            this, i, 1, 1, i, 1, 2, 4, 1, 1.0, 1.0, ObtenSesion(),
+            [this](QObject *ASender, std::int16_t Number, std::int16_t NewState) {
+                EnbPumpX1StateChangeEvent(ASender, Number, NewState);
+            });
+        // A Qt child hides when it changes parent; the window is meant to be visible.
+        W->setParent(GBPosicionesDeCarga);
+        W->show();
+        W->OnBitacora = [this](const QString &Linea) { EscribeBitacora(Linea); };
+        FPosicionesDeCarga.append(qMakePair(W->Identificacion(), W));
+    }
+}
+
+bool TFEnabler::BuscaPosicionDeCarga(std::int32_t Numero, TFPosCargaEnabler *&Posicion)
+{
+    for (const auto &entrada : FPosicionesDeCarga) {
+        if (entrada.second->FEnbPumpX->Number() == Numero) {
+            Posicion = entrada.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFEnabler::EnbPumpX1StateChangeEvent(QObject *, std::int16_t Number, std::int16_t NewState)
+{
+    Session->SetSelectedPump(Number);
+    EscribeBitacora(QStringLiteral("Posicion ") + QString::number(Number) +
+                    QStringLiteral(" --> Estado ") + QString::number(NewState));
+    TFPosCargaEnabler *W = nullptr;
+    if (BuscaPosicionDeCarga(Number, W)) {
+        TEventoTelvo Evento(200, NewState);
+        W->ProcesaEvento(&Evento);
+    }
+}
