@@ -1,4 +1,4 @@
 telvo_add_test(support_tests
   SOURCES support/test_UtilStr.cpp support/test_utilClk.cpp support/test_UtilLog.cpp
-          support/test_UtilAutorizaciones.cpp
-  LIBS telvo_support)
+          support/test_UtilAutorizaciones.cpp support/test_UtilWin.cpp
+  LIBS telvo_support Qt6::Test)
