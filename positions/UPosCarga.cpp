@@ -1,0 +1,586 @@
+#include "positions/UPosCarga.h"
+
+#include "positions/UEventoTelvo.h"
+#include "support/UtilAutorizaciones.h"
+#include "support/UtilLog.h"
+#include "support/utilClk.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <qdrawutil.h>
+
+#include <exception>
+
+Q_DECLARE_METATYPE(TNotifyEvent)
+
+namespace {
+
+const char *const PropiedadOnClick = "OnClick";
+const char *const PropiedadConectado = "OnClickConectado";
+
+const int AnchoBorde = 3;
+const int AltoTituloHerramienta = 16;
+const int AltoTituloSencillo = 20;
+
+QString TextoModo(TModoPosicion Modo)
+{
+    // The name table holds modes 0..4 only.
+    if (Modo < 0 || Modo > 4)
+        return QString();
+    return QString(NombreModo(Modo));
+}
+
+QString TextoEstado(TEstadoPosicion Estado)
+{
+    if (Estado < 0 || Estado > 14)
+        return QString();
+    return QString(NombresEstado[Estado]);
+}
+
+// Upper case for the letters a to z only; every other character stays as it is.
+QString MayusculasAZ(QString Texto)
+{
+    for (QChar &c : Texto)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return Texto;
+}
+
+QFont FuenteVentana()
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    return f;
+}
+
+void PonTextoBlanco(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    w->setPalette(p);
+}
+
+} // namespace
+
+void PonOnClick(QAction *Item, TNotifyEvent Manejador)
+{
+    Item->setProperty(PropiedadOnClick, QVariant::fromValue(std::move(Manejador)));
+    if (Item->property(PropiedadConectado).toBool())
+        return;
+    Item->setProperty(PropiedadConectado, true);
+    QObject::connect(Item, &QAction::triggered, Item, [Item] {
+        if (const TNotifyEvent h = LeeOnClick(Item))
+            h(Item);
+    });
+}
+
+TNotifyEvent LeeOnClick(const QAction *Item)
+{
+    return Item->property(PropiedadOnClick).value<TNotifyEvent>();
+}
+
+QPoint PosicionEnRejilla(std::int32_t Posicion, int AnchoPadre, int Ancho, int Alto)
+{
+    int columnas = Ancho > 0 ? AnchoPadre / Ancho : 1;
+    if (columnas < 1)
+        columnas = 1;
+    return QPoint(((Posicion - 1) % columnas) * Ancho, ((Posicion - 1) / columnas) * Alto);
+}
+
+int ImagenDeEstado(TEstadoPosicion Estado)
+{
+    static const int Tabla[15] = {0, 1, 2, 2, 2, 2, 3, 3, 1, 3, 6, 5, 1, 6, 4};
+    if (Estado < 0 || Estado > 14)
+        return -1;
+    return Tabla[Estado];
+}
+
+bool ColorDeModo(TModoPosicion Modo, QColor &Color)
+{
+    switch (Modo) {
+    case 1:
+        Color = QColor(192, 192, 192);
+        return true;
+    case 2:
+        // Qt knows no desktop colour; the selection colour of the palette stands in.
+        Color = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        return true;
+    case 3:
+        Color = QColor(0, 128, 128);
+        return true;
+    case 4:
+        Color = QColor(128, 0, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+TImagen::TImagen(QWidget *Padre) : QWidget(Padre) {}
+
+void TImagen::PonPicture(const QImage &Imagen)
+{
+    FPicture = Imagen;
+    update();
+}
+
+void TImagen::paintEvent(QPaintEvent *)
+{
+    if (FPicture.isNull())
+        return;
+    QSize tam = FPicture.size();
+    if (tam.width() > width() || tam.height() > height())
+        tam.scale(size(), Qt::KeepAspectRatio);
+    const QRect destino(QPoint((width() - tam.width()) / 2, (height() - tam.height()) / 2), tam);
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(destino, FPicture);
+}
+
+TListaImagenes::TListaImagenes(QObject *Padre) : QObject(Padre)
+{
+    for (int n = 0; n < 7; ++n) {
+        QImage img(QStringLiteral(":/positions/estado%1.png").arg(n));
+        if (img.isNull()) {
+            img = QImage(100, 100, QImage::Format_ARGB32);
+            img.fill(Qt::transparent);
+        }
+        FImagenes.append(img.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void TListaImagenes::Draw(QPainter &Lienzo, int X, int Y, int Indice) const
+{
+    if (Indice >= 0 && Indice < FImagenes.size())
+        Lienzo.drawImage(X, Y, FImagenes.at(Indice));
+}
+
+// ---------------------------------------------------------------------------------------
+
+TFPosCarga::TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADato3,
+                       std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6,
+                       TModoPosicion AModo, TEstadoPosicion AEstado, double AImporte,
+                       double AVolumen)
+    : QWidget(AOwner)
+{
+    // 1. The window from its layout; 2. the owner is the parent (QWidget(AOwner) above).
+    setWindowTitle(QStringLiteral("Posicion de Carga"));
+    setFont(FuenteVentana());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 128));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    CreaMenu();
+    CreaCuadros();
+    PonBorde(TBorde::Herramienta);
+    resize(119 + 2 * AnchoBorde, 155 + 2 * AnchoBorde + AltoTitulo());
+
+    // 3.
+    FEstacion = AEstacion;
+    FDato3 = ADato3;
+    FPosicion = APosicion;
+    FDato5 = ADato5;
+    FDato6 = ADato6;
+    FModo = AModo;
+    FEstado = AEstado;
+    FImporte = AImporte;
+    FVolumen = AVolumen;
+    // 4.-6.
+    FMarca = 0;
+    OnBitacora = [this](const QString &Linea) { GrabaBitacora(Linea); };
+    FBitacoraOperacion = false;
+    FBitacoraDetalle = false;
+    FBitacoraErrores = true;
+    // 7.-10.: the operation and detail logs are off, so creating writes no line.
+    CambiaEstado(AEstado);
+    Refresca();
+    resize(120, 200);
+    FTiempo = 0;
+    FFinalizar = false;
+
+    // The layout's window is visible: it shows as soon as its parent does.
+    setVisible(true);
+}
+
+void TFPosCarga::CreaMenu()
+{
+    PUMPosCarga = new QMenu(this);
+    PUMPosCarga->setObjectName(QStringLiteral("PUMPosCarga"));
+    auto item = [this](const char *nombre, const char *texto) {
+        auto *a = new QAction(QString::fromLatin1(texto), PUMPosCarga);
+        a->setObjectName(QString::fromLatin1(nombre));
+        return a;
+    };
+    InicializaEstado1 = item("InicializaEstado1", "Inicializa Estado");
+    VerDescripcion1 = item("VerDescripcion1", "Ver Estado Actual");
+    HabilitaBitacoraOperacion1 = item("HabilitaBitacoraOperacion1", "Habilita Bitacora Operacion");
+    HabilitaBitacoraDetalle1 = item("HabilitaBitacoraDetalle1", "Habilita Bitacora Detalle");
+    HabilitaBitacoraErrore1 = item("HabilitaBitacoraErrore1", "Habilita Bitacora Errores");
+    for (QAction *a : {HabilitaBitacoraOperacion1, HabilitaBitacoraDetalle1, HabilitaBitacoraErrore1})
+        a->setCheckable(true);
+    HabilitaBitacoraErrore1->setChecked(true);
+
+    PUMPosCarga->addAction(VerDescripcion1);
+    PUMPosCarga->addAction(InicializaEstado1);
+    PUMPosCarga->addAction(HabilitaBitacoraOperacion1);
+    PUMPosCarga->addAction(HabilitaBitacoraDetalle1);
+    PUMPosCarga->addAction(HabilitaBitacoraErrore1);
+
+    PonOnClick(VerDescripcion1, [this](QObject *s) { VerDescripcion1Click(s); });
+    PonOnClick(InicializaEstado1, [this](QObject *s) { InicializaEstado1Click(s); });
+    PonOnClick(HabilitaBitacoraOperacion1,
+               [this](QObject *s) { HabilitaBitacoraOperacion1Click(s); });
+    PonOnClick(HabilitaBitacoraDetalle1, [this](QObject *s) { HabilitaBitacoraDetalle1Click(s); });
+    PonOnClick(HabilitaBitacoraErrore1, [this](QObject *s) { HabilitaBitacoraErrore1Click(s); });
+}
+
+void TFPosCarga::CreaCuadros()
+{
+    auto *disposicion = new QVBoxLayout(this);
+    disposicion->setSpacing(0);
+
+    GBModo = new QGroupBox(QStringLiteral("Modo"), this);
+    GBModo->setObjectName(QStringLiteral("GBModo"));
+    GBModo->setFixedHeight(41);
+    LblModo = new QLabel(GBModo);
+    LblModo->setObjectName(QStringLiteral("LblModo"));
+    LblModo->move(8, 17);
+
+    GBEstado = new QGroupBox(QStringLiteral("Estado"), this);
+    GBEstado->setObjectName(QStringLiteral("GBEstado"));
+    GBEstado->setFixedHeight(40);
+    LblEstado = new QLabel(GBEstado);
+    LblEstado->setObjectName(QStringLiteral("LblEstado"));
+    LblEstado->move(8, 16);
+
+    // The boxes keep white text of their own, whatever text colour the window takes.
+    for (QWidget *w : {static_cast<QWidget *>(GBModo), static_cast<QWidget *>(LblModo),
+                       static_cast<QWidget *>(GBEstado), static_cast<QWidget *>(LblEstado)})
+        PonTextoBlanco(w);
+    GBModo->setAutoFillBackground(true);
+    GBEstado->setAutoFillBackground(true);
+
+    ImageList1 = new TListaImagenes(this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+
+    Image1 = new TImagen(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    QImage inicial(QStringLiteral(":/positions/superficie.png"));
+    if (inicial.isNull() || inicial.size() != QSize(100, 98)) {
+        inicial = QImage(100, 98, QImage::Format_RGB32);
+        inicial.fill(Qt::white);
+    }
+    Image1->PonPicture(inicial.convertToFormat(QImage::Format_RGB32));
+
+    disposicion->addWidget(GBModo);
+    disposicion->addWidget(GBEstado);
+    disposicion->addWidget(Image1, 1);
+}
+
+void TFPosCarga::PonBorde(TBorde Borde)
+{
+    FBorde = Borde;
+    setContentsMargins(0, 0, 0, 0);
+    layout()->setContentsMargins(AnchoBorde, AnchoBorde + AltoTitulo(), AnchoBorde, AnchoBorde);
+    update();
+}
+
+int TFPosCarga::AltoTitulo() const
+{
+    return FBorde == TBorde::Herramienta ? AltoTituloHerramienta : AltoTituloSencillo;
+}
+
+void TFPosCarga::paintEvent(QPaintEvent *)
+{
+    // Qt child widgets have no window frame: the border and the caption bar are drawn
+    // here, with no buttons, since a position window is neither closed nor resized.
+    QPainter p(this);
+    const QPalette sistema = QApplication::palette();
+    const QRect todo = rect();
+    qDrawWinPanel(&p, todo, sistema, false);
+    p.setPen(sistema.color(QPalette::Button));
+    p.drawRect(todo.adjusted(2, 2, -3, -3));
+
+    const QRect barra(AnchoBorde, AnchoBorde, width() - 2 * AnchoBorde, AltoTitulo() - 1);
+    p.fillRect(barra, sistema.color(QPalette::Active, QPalette::Highlight));
+    p.fillRect(QRect(barra.left(), barra.bottom() + 1, barra.width(), 1),
+               sistema.color(QPalette::Button));
+    QFont f = font();
+    f.setBold(FBorde == TBorde::Sencillo);
+    p.setFont(f);
+    p.setPen(sistema.color(QPalette::Active, QPalette::HighlightedText));
+    const QRect texto = barra.adjusted(3, 0, -2, 0);
+    p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, texto.width()));
+}
+
+void TFPosCarga::showEvent(QShowEvent *Evento)
+{
+    QWidget::showEvent(Evento);
+    if (!Evento->spontaneous())
+        FormShow();
+}
+
+void TFPosCarga::contextMenuEvent(QContextMenuEvent *Evento)
+{
+    PUMPosCarga->popup(Evento->globalPos());
+    Evento->accept();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TFPosCarga::Inicializa()
+{
+    CambiaEstado(0);
+    Refresca();
+}
+
+void TFPosCarga::Refresca()
+{
+    setWindowTitle(QStringLiteral("ES ") + QString::number(FEstacion) +
+                   QStringLiteral(" Posicion ") + QString::number(FPosicion));
+    update();
+    BitacoraDetalle(windowTitle() + QStringLiteral(", Modo ") + TextoModo(FModo) +
+                    QStringLiteral(", Estado ") + TextoEstado(FEstado));
+    LblModo->setText(TextoModo(FModo));
+    LblModo->adjustSize();
+
+    QColor color;
+    if (ColorDeModo(FModo, color)) {
+        QPalette p = GBModo->palette();
+        p.setColor(QPalette::Window, color);
+        GBModo->setPalette(p);
+    }
+    {
+        QPalette p = GBEstado->palette();
+        p.setColor(QPalette::Window, GBModo->palette().color(QPalette::Window));
+        GBEstado->setPalette(p);
+    }
+
+    LblEstado->setText(TextoEstado(FEstado));
+    LblEstado->adjustSize();
+
+    const int indice = ImagenDeEstado(FEstado);
+    if (indice >= 0) {
+        QImage fresca(100, 100, QImage::Format_RGB32);
+        fresca.fill(Qt::white);
+        {
+            QPainter p(&fresca);
+            ImageList1->Draw(p, 0, 0, indice);
+        }
+        QImage &superficie = Image1->Picture();
+        {
+            QPainter p(&superficie);
+            p.drawImage(0, 0, fresca.scaled(superficie.size(), Qt::IgnoreAspectRatio,
+                                            Qt::SmoothTransformation));
+        }
+        Image1->update();
+    }
+}
+
+void TFPosCarga::CambiaEstado(TEstadoPosicion Estado)
+{
+    // The identification still carries the old state: the line reads old --> new.
+    BitacoraOperacion(QStringLiteral(" --> ") + TextoEstado(Estado));
+    FEstado = Estado;
+    Refresca();
+    FTiempo = 0;
+}
+
+QString TFPosCarga::Identificacion()
+{
+    return QStringLiteral("ES") + QString::number(FEstacion) + QStringLiteral(" P") +
+           QString::number(FPosicion) + QStringLiteral(" ") + TextoModo(FModo).left(1) +
+           QStringLiteral(" ") + TextoEstado(FEstado);
+}
+
+void TFPosCarga::PonEsperando() { CambiaEstado(1); }
+
+void TFPosCarga::BitacoraOperacion(const QString &Mensaje)
+{
+    if (FBitacoraOperacion && OnBitacora)
+        OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
+}
+
+void TFPosCarga::BitacoraDetalle(const QString &Mensaje)
+{
+    if (FBitacoraDetalle && OnBitacora)
+        OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
+}
+
+void TFPosCarga::BitacoraError(const QString &Mensaje)
+{
+    if (FBitacoraErrores && OnBitacora)
+        OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
+}
+
+void TFPosCarga::GrabaBitacora(const QString &Linea)
+{
+    RegistraBitacora(QString(MarcaTiempo()) + Linea);
+}
+
+void TFPosCarga::AgregaMenu(QMenu *Menu)
+{
+    PUMPosCarga->addSeparator();
+    for (QAction *fuente : Menu->actions()) {
+        auto *copia = new QAction(PUMPosCarga);
+        PUMPosCarga->addAction(copia);
+        copia->setText(fuente->text());
+        copia->setData(static_cast<int>(PUMPosCarga->actions().size()));
+        if (TNotifyEvent manejador = LeeOnClick(fuente))
+            PonOnClick(copia, std::move(manejador));
+        else
+            // An item wired the plain Qt way: a click on the copy clicks the source.
+            connect(copia, &QAction::triggered, fuente, &QAction::trigger);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TFPosCarga::VerDescripcion1Click(QObject *)
+{
+    HabilitaBitacoraOperacion1->setChecked(true);
+    FBitacoraOperacion = true;
+    Refresca();
+}
+
+void TFPosCarga::InicializaEstado1Click(QObject *) { Inicializa(); }
+
+// Qt has already flipped a checkable item when its handler runs; the handlers set the
+// mark themselves from the flag, so a click moves it exactly once.
+void TFPosCarga::HabilitaBitacoraOperacion1Click(QObject *)
+{
+    const bool marca = !FBitacoraOperacion;
+    HabilitaBitacoraOperacion1->setChecked(marca);
+    FBitacoraOperacion = marca;
+}
+
+void TFPosCarga::HabilitaBitacoraDetalle1Click(QObject *)
+{
+    const bool marca = !FBitacoraDetalle;
+    HabilitaBitacoraDetalle1->setChecked(marca);
+    FBitacoraDetalle = marca;
+    if (marca) {
+        HabilitaBitacoraOperacion1->setChecked(true);
+        FBitacoraOperacion = true;
+    }
+}
+
+void TFPosCarga::HabilitaBitacoraErrore1Click(QObject *)
+{
+    const bool marca = !FBitacoraErrores;
+    HabilitaBitacoraErrore1->setChecked(marca);
+    FBitacoraErrores = marca;
+}
+
+void TFPosCarga::FormShow()
+{
+    QWidget *padre = parentWidget();
+    if (!padre)
+        return;
+    move(PosicionEnRejilla(FPosicion, padre->frameGeometry().width(), width(), height()));
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool TFPosCarga::ProcesaEvento(TEventoTelvo *Evento)
+{
+    if (FProcesando || !Evento)
+        return false;
+    FProcesando = true;
+    // Cleared on every way out, so that a failing sink cannot leave the window deaf.
+    struct TLibera {
+        bool &Bandera;
+        ~TLibera() { Bandera = false; }
+    } libera{FProcesando};
+
+    bool resultado = false;
+    try {
+        switch (FModo) {
+        case 1:
+            resultado = ProcesaEventoLocal(Evento);
+            break;
+        case 2:
+            resultado = ProcesaEventoTelvo(Evento);
+            break;
+        case 3:
+            resultado = ProcesaEventoAutoServ(Evento);
+            break;
+        case 4:
+            resultado = ProcesaEventoFuera(Evento);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception &e) {
+        resultado = false;
+        const QString mensaje = QString::fromUtf8(e.what());
+        BitacoraError(QStringLiteral("Error procesando evento: ") + QString::number(Evento->Codigo) +
+                      QStringLiteral(" ") + mensaje);
+        if (MayusculasAZ(mensaje).contains(
+                MayusculasAZ(QStringLiteral("Espacio de almacenamiento insuficiente")))) {
+            BitacoraError(QStringLiteral("Finalizando programa "));
+            FFinalizar = true;
+        }
+    }
+    return resultado;
+}
+
+bool TFPosCarga::CambiaModo(std::int32_t Modo)
+{
+    BitacoraOperacion(QStringLiteral("Cambia a Modo ") + TextoModo(Modo));
+    if (Modo == FModo) {
+        Refresca();
+        return true;
+    }
+    if (FModo < 2 || FModo > 4 || Modo < 2 || Modo > 4) {
+        BitacoraError(QStringLiteral("El Cambio de modo Local no esta permitido"));
+        Refresca();
+        return false;
+    }
+    if (FEstado == 7 || FEstado == 8) {
+        Refresca();
+        return false;
+    }
+    FModo = Modo;
+    CambiaEstado(0);
+    Refresca();
+    return true;
+}
+
+bool TFPosCarga::ProcesaEventoTelvo(TEventoTelvo *) { return false; }
+bool TFPosCarga::ProcesaEventoLocal(TEventoTelvo *) { return false; }
+bool TFPosCarga::ProcesaEventoAutoServ(TEventoTelvo *) { return false; }
+bool TFPosCarga::ProcesaEventoFuera(TEventoTelvo *) { return false; }
+
+void TFPosCarga::CambiaaModoLocal1Click(QObject *) { CambiaModo(1); }
+void TFPosCarga::CambiaaModoTelvo1Click(QObject *) { CambiaModo(2); }
+void TFPosCarga::CambiaaModoAutoservicio1Click(QObject *) { CambiaModo(3); }
+void TFPosCarga::CambiaaFueradeservicio1Click(QObject *) { CambiaModo(4); }
+
+bool TFPosCarga::DevuelveVerdadero() { return true; }
+void TFPosCarga::ActivaMarca() { FMarca = 1; }
+std::int32_t TFPosCarga::DevuelveCero() { return 0; }
+void TFPosCarga::ArmaTiempo(std::int32_t Ticks) { FTiempo = Ticks; }
+
+bool TFPosCarga::DecrementaTiempo()
+{
+    if (FTiempo > 0) {
+        --FTiempo;
+        if (FTiempo == 0)
+            TiempoAgotado();
+    }
+    return true;
+}
+
+bool TFPosCarga::TiempoAgotado() { return true; }

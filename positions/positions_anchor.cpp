@@ -1,1 +1,0 @@
-namespace positions_anchor {}
