@@ -27,6 +27,9 @@ public:
     bool InicioAcepta = true;                  // answer of Start
     bool ControlAcepta = true;                 // answer of Control
     std::optional<SERVICE_STATUS> StatusDeControl;   // what Control hands back; nullopt: nothing
+    // Past this many status queries every query fails, so a caller that polls without end
+    // fails its test instead of hanging it.
+    int LimiteConsultas = 100000;
 
     // Queues the answer of the next status query. When the queue is down to one answer, that
     // answer repeats for every later query; with nothing queued the query fails.
@@ -87,7 +90,8 @@ public:
     {
         Llamadas.push_back("QueryServiceStatus");
         MomentosConsulta.push_back(RelojActual().AhoraMs());
-        if (!Tiene(service, SERVICE_QUERY_STATUS) || FConsultas.empty())
+        if (!Tiene(service, SERVICE_QUERY_STATUS) || FConsultas.empty()
+            || static_cast<int>(MomentosConsulta.size()) > LimiteConsultas)
             return false;
         const TConsulta c = FConsultas.front();
         if (FConsultas.size() > 1)
