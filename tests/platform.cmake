@@ -1,0 +1,1 @@
+telvo_add_test(platform_tests SOURCES platform/test_RegistroServicios.cpp LIBS telvo_platform)
