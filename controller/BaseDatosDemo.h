@@ -1,0 +1,17 @@
+#pragma once
+// The embedded controller database: the schema and the demo station kept as SQL files in
+// the resources (":/db/schema.sql", ":/db/demo.sql"), one statement per semicolon.
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Splits a script into its statements (comments "--" to the end of a line dropped).
+QStringList SentenciasSql(const QString &guion);
+
+// Runs every statement of a resource script inside one transaction; false with the
+// failing statement and the database's text in *error.
+bool EjecutaGuionSql(QSqlDatabase &db, const QString &recurso, QString *error = nullptr);
+
+// Creates the tables and the demo station when the table Pumps is absent; true when the
+// database holds them afterwards (created now or already there). db must be open.
+bool CreaBaseDatosDemo(QSqlDatabase &db, QString *error = nullptr);
