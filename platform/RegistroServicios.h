@@ -9,9 +9,9 @@
 #include <string>
 
 struct TServicioRegistrado {
-    std::function<void()> AlIniciar;   // called when the service reaches running
-    std::function<void()> AlDetener;   // called when the service reaches stopped
-    std::int64_t DuracionMs = 1000;    // length of start pending and of stop pending
+    std::function<void()> AlIniciar; // called when the service reaches running
+    std::function<void()> AlDetener; // called when the service reaches stopped
+    std::int64_t DuracionMs = 1000;  // length of start pending and of stop pending
 };
 
 // Service names match without regard to letter case, as on the real manager. Only the
@@ -27,7 +27,8 @@ public:
     static TRegistroServicios &Instancia();
 
     // Registering a name again replaces the service (its state starts anew).
-    void Registra(const std::string &nombre, TServicioRegistrado servicio, DWORD estadoInicial = SERVICE_STOPPED);
+    void Registra(const std::string &nombre, TServicioRegistrado servicio,
+                  DWORD estadoInicial = SERVICE_STOPPED);
     void Elimina(const std::string &nombre);
     // Advances every service by the clock (firing AlIniciar/AlDetener as they complete) and
     // answers the state of one (0 when unknown).
@@ -39,17 +40,19 @@ public:
     int HandlesAbiertos() const { return static_cast<int>(FHandles.size()); }
 
     std::uintptr_t OpenManager(const std::string &machine, DWORD access) override;
-    std::uintptr_t OpenService(std::uintptr_t manager, const std::string &name, DWORD access) override;
+    std::uintptr_t OpenService(std::uintptr_t manager, const std::string &name,
+                               DWORD access) override;
     bool Query(std::uintptr_t service, SERVICE_STATUS &status) override;
     bool Start(std::uintptr_t service) override;
-    bool Control(std::uintptr_t service, DWORD control, SERVICE_STATUS &status, bool &filled) override;
+    bool Control(std::uintptr_t service, DWORD control, SERVICE_STATUS &status,
+                 bool &filled) override;
     bool Close(std::uintptr_t handle) override;
 
 private:
     struct Servicio {
         TServicioRegistrado def;
         DWORD estado = SERVICE_STOPPED;
-        std::int64_t desde = 0;   // when the pending state began
+        std::int64_t desde = 0; // when the pending state began
     };
     struct Handle {
         bool manager = false;
@@ -62,7 +65,7 @@ private:
     // The service behind a service handle that holds the right asked for; nullptr otherwise.
     Servicio *ServicioDe(std::uintptr_t handle, DWORD derecho);
 
-    std::map<std::string, Servicio> FServicios;   // keyed by the lower-case name
+    std::map<std::string, Servicio> FServicios; // keyed by the lower-case name
     std::map<std::uintptr_t, Handle> FHandles;
     std::uintptr_t FSiguiente = 1;
 };

@@ -7,26 +7,25 @@ namespace {
 
 class TRelojSistema : public TReloj {
 public:
-    std::int64_t AhoraMs() const override
-    {
+    std::int64_t AhoraMs() const override {
         using namespace std::chrono;
         return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     }
-    void Duerme(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void Duerme(std::uint32_t ms) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
 };
 
 TReloj *GReloj = nullptr;
 
 } // namespace
 
-TReloj &RelojSistema()
-{
+TReloj &RelojSistema() {
     static TRelojSistema reloj;
     return reloj;
 }
 
-void TRelojManual::Duerme(std::uint32_t ms)
-{
+void TRelojManual::Duerme(std::uint32_t ms) {
     FAhora += ms;
     FDormido += ms;
     ++FSiestas;

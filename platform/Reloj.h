@@ -6,7 +6,7 @@
 class TReloj {
 public:
     virtual ~TReloj() = default;
-    virtual std::int64_t AhoraMs() const = 0;   // monotonic milliseconds
+    virtual std::int64_t AhoraMs() const = 0; // monotonic milliseconds
     virtual void Duerme(std::uint32_t ms) = 0;
 };
 

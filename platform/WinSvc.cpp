@@ -1,7 +1,7 @@
 #include "platform/WinSvc.h"
 
-#include "platform/Reloj.h"
 #include "platform/RegistroServicios.h"
+#include "platform/Reloj.h"
 #include "platform/ServiceBackend.h"
 
 namespace {
@@ -13,27 +13,29 @@ SC_HANDLE Handle(std::uintptr_t n) { return reinterpret_cast<SC_HANDLE>(n); }
 
 } // namespace
 
-TServiceBackend &ServiceBackendActual() { return GBackend ? *GBackend : TRegistroServicios::Instancia(); }
+TServiceBackend &ServiceBackendActual() {
+    return GBackend ? *GBackend : TRegistroServicios::Instancia();
+}
 
 void PonServiceBackend(TServiceBackend *backend) { GBackend = backend; }
 
-SC_HANDLE OpenSCManagerA(const char *lpMachineName, const char *lpDatabaseName, DWORD dwDesiredAccess)
-{
+SC_HANDLE OpenSCManagerA(const char *lpMachineName, const char *lpDatabaseName,
+                         DWORD dwDesiredAccess) {
     // Only the active services database exists here.
     if (lpDatabaseName && std::string(lpDatabaseName) != "ServicesActive")
         return nullptr;
-    return Handle(ServiceBackendActual().OpenManager(lpMachineName ? lpMachineName : "", dwDesiredAccess));
+    return Handle(
+        ServiceBackendActual().OpenManager(lpMachineName ? lpMachineName : "", dwDesiredAccess));
 }
 
-SC_HANDLE OpenServiceA(SC_HANDLE hSCManager, const char *lpServiceName, DWORD dwDesiredAccess)
-{
+SC_HANDLE OpenServiceA(SC_HANDLE hSCManager, const char *lpServiceName, DWORD dwDesiredAccess) {
     if (!hSCManager || !lpServiceName)
         return nullptr;
-    return Handle(ServiceBackendActual().OpenService(Numero(hSCManager), lpServiceName, dwDesiredAccess));
+    return Handle(
+        ServiceBackendActual().OpenService(Numero(hSCManager), lpServiceName, dwDesiredAccess));
 }
 
-BOOL QueryServiceStatus(SC_HANDLE hService, SERVICE_STATUS *lpServiceStatus)
-{
+BOOL QueryServiceStatus(SC_HANDLE hService, SERVICE_STATUS *lpServiceStatus) {
     if (!hService || !lpServiceStatus)
         return false;
     SERVICE_STATUS status;
@@ -43,16 +45,14 @@ BOOL QueryServiceStatus(SC_HANDLE hService, SERVICE_STATUS *lpServiceStatus)
     return true;
 }
 
-BOOL StartServiceA(SC_HANDLE hService, DWORD, const char **)
-{
+BOOL StartServiceA(SC_HANDLE hService, DWORD, const char **) {
     // Start arguments are not passed on: no service here takes any.
     if (!hService)
         return false;
     return ServiceBackendActual().Start(Numero(hService));
 }
 
-BOOL ControlService(SC_HANDLE hService, DWORD dwControl, SERVICE_STATUS *lpServiceStatus)
-{
+BOOL ControlService(SC_HANDLE hService, DWORD dwControl, SERVICE_STATUS *lpServiceStatus) {
     if (!hService || !lpServiceStatus)
         return false;
     SERVICE_STATUS status;
@@ -64,8 +64,7 @@ BOOL ControlService(SC_HANDLE hService, DWORD dwControl, SERVICE_STATUS *lpServi
     return ok;
 }
 
-BOOL CloseServiceHandle(SC_HANDLE hSCObject)
-{
+BOOL CloseServiceHandle(SC_HANDLE hSCObject) {
     if (!hSCObject)
         return false;
     return ServiceBackendActual().Close(Numero(hSCObject));

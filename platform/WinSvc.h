@@ -34,7 +34,8 @@ constexpr DWORD SERVICE_CONTINUE_PENDING = 5;
 constexpr DWORD SERVICE_PAUSE_PENDING = 6;
 constexpr DWORD SERVICE_PAUSED = 7;
 
-SC_HANDLE OpenSCManagerA(const char *lpMachineName, const char *lpDatabaseName, DWORD dwDesiredAccess);
+SC_HANDLE OpenSCManagerA(const char *lpMachineName, const char *lpDatabaseName,
+                         DWORD dwDesiredAccess);
 SC_HANDLE OpenServiceA(SC_HANDLE hSCManager, const char *lpServiceName, DWORD dwDesiredAccess);
 BOOL QueryServiceStatus(SC_HANDLE hService, SERVICE_STATUS *lpServiceStatus);
 BOOL StartServiceA(SC_HANDLE hService, DWORD dwNumServiceArgs, const char **lpServiceArgVectors);

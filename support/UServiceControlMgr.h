@@ -16,8 +16,8 @@ constexpr std::int64_t LimiteEsperaServicioMs = 30000;
 constexpr DWORD PausaMinimaServicioMs = 100;
 
 QString TextoEstadoServicio(DWORD Estado);
-DWORD EstadoServicio(const QString &Maquina, const QString &Servicio);   // 0 when unreadable
+DWORD EstadoServicio(const QString &Maquina, const QString &Servicio); // 0 when unreadable
 bool ServicioEjecutando(const QString &Maquina, const QString &Servicio);
 bool ServicioDetenido(const QString &Maquina, const QString &Servicio);
-bool IniciaServicio(const QString &Maquina, const QString &Servicio);    // running at the end
-bool DetieneServicio(const QString &Maquina, const QString &Servicio);   // stopped at the end
+bool IniciaServicio(const QString &Maquina, const QString &Servicio);  // running at the end
+bool DetieneServicio(const QString &Maquina, const QString &Servicio); // stopped at the end

@@ -1,13 +1,12 @@
 #include "support/UtilAutorizaciones.h"
 
-TTablaTextos::TTablaTextos(std::initializer_list<const char *> textos, int primero) : FPrimero(primero)
-{
+TTablaTextos::TTablaTextos(std::initializer_list<const char *> textos, int primero)
+    : FPrimero(primero) {
     for (const char *t : textos)
         FTextos << QString::fromLatin1(t);
 }
 
-const QString &TTablaTextos::operator[](int indice) const
-{
+const QString &TTablaTextos::operator[](int indice) const {
     static const QString vacio;
     const int i = indice - FPrimero;
     return i >= 0 && i < FTextos.size() ? FTextos.at(i) : vacio;
@@ -21,21 +20,10 @@ const TTablaTextos NombresModo[2] = {
 };
 
 const TTablaTextos NombresEstado = {
-    "Iniciando       ",
-    "Esperando       ",
-    "Id Usuario      ",
-    "Id Despachador  ",
-    "Id Conductor    ",
-    "Id Vehiculo     ",
-    "Autorizado      ",
-    "Despachando     ",
-    "Fin de Despacho ",
-    "Fin Despacho TO ",
-    "Error Cmc       ",
-    "No Autorizado   ",
-    "Fin Despacho Ctd",
-    "Error Reg venta ",
-    "Desp suspendido ",
+    "Iniciando       ", "Esperando       ", "Id Usuario      ", "Id Despachador  ",
+    "Id Conductor    ", "Id Vehiculo     ", "Autorizado      ", "Despachando     ",
+    "Fin de Despacho ", "Fin Despacho TO ", "Error Cmc       ", "No Autorizado   ",
+    "Fin Despacho Ctd", "Error Reg venta ", "Desp suspendido ",
 };
 
 const TTablaTextos AvisosDeImpresora(
@@ -55,8 +43,7 @@ const TTablaTextos AvisosDeImpresora(
     },
     1);
 
-QString NombreModo(std::int32_t Modo)
-{
+QString NombreModo(std::int32_t Modo) {
     if (VarianteModos < 0 || VarianteModos > 1)
         return QString();
     return NombresModo[VarianteModos][Modo];

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-using TModoPosicion = std::int32_t;     // 0..4
-using TEstadoPosicion = std::int32_t;   // 0..14
+using TModoPosicion = std::int32_t;   // 0..4
+using TEstadoPosicion = std::int32_t; // 0..14
 
 // A fixed table of texts read by index. An index outside the table reads the empty text,
 // so a bad mode or state shows as blank rather than reading past the end.

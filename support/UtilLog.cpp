@@ -14,15 +14,14 @@ const QString ArchivoFallaFatal = QStringLiteral("c:\\fatalerr.txt");
 
 namespace {
 
-[[noreturn]] void FallaEntradaSalida(const QString &archivo, int codigo)
-{
-    throw EInOutError(QFile::encodeName(archivo).toStdString() + ": " + std::strerror(codigo), codigo);
+[[noreturn]] void FallaEntradaSalida(const QString &archivo, int codigo) {
+    throw EInOutError(QFile::encodeName(archivo).toStdString() + ": " + std::strerror(codigo),
+                      codigo);
 }
 
 // Opens for appending; creates the file only when it does not exist, so an existing file
 // that refuses to open is never replaced.
-int AbreParaAgregar(const QString &archivo)
-{
+int AbreParaAgregar(const QString &archivo) {
     const QByteArray nombre = QFile::encodeName(archivo);
     int fd;
     do
@@ -38,8 +37,7 @@ int AbreParaAgregar(const QString &archivo)
     return fd;
 }
 
-bool EscribeTodo(int fd, const QByteArray &datos)
-{
+bool EscribeTodo(int fd, const QByteArray &datos) {
     const char *p = datos.constData();
     qsizetype resta = datos.size();
     while (resta > 0) {
@@ -56,16 +54,14 @@ bool EscribeTodo(int fd, const QByteArray &datos)
 
 } // namespace
 
-QString NombreBitacoraDe(const QDate &Fecha)
-{
-    return PrefijoBitacora + UltimosDigitos(Fecha.year(), 2) + NumeroConCeros(Fecha.month(), 2)
-         + NumeroConCeros(Fecha.day(), 2) + QStringLiteral(".txt");
+QString NombreBitacoraDe(const QDate &Fecha) {
+    return PrefijoBitacora + UltimosDigitos(Fecha.year(), 2) + NumeroConCeros(Fecha.month(), 2) +
+           NumeroConCeros(Fecha.day(), 2) + QStringLiteral(".txt");
 }
 
 QString NombreBitacora() { return NombreBitacoraDe(QDate::currentDate()); }
 
-bool EscribeArchivo(const QString &Archivo, const QString &Linea)
-{
+bool EscribeArchivo(const QString &Archivo, const QString &Linea) {
     const int fd = AbreParaAgregar(Archivo);
     bool ok = EscribeTodo(fd, Linea.toLatin1() + "\r\n");
     if (::close(fd) != 0)

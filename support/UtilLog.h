@@ -16,7 +16,8 @@ extern const QString ArchivoFallaFatal;
 // name and the operating system's message; Codigo the system's error number.
 class EInOutError : public std::runtime_error {
 public:
-    EInOutError(const std::string &mensaje, int codigo) : std::runtime_error(mensaje), Codigo(codigo) {}
+    EInOutError(const std::string &mensaje, int codigo)
+        : std::runtime_error(mensaje), Codigo(codigo) {}
     int Codigo;
 };
 

@@ -2,8 +2,7 @@
 
 #include <QLocale>
 
-QString RellenaCeros(const QString &Texto, std::int32_t Largo)
-{
+QString RellenaCeros(const QString &Texto, std::int32_t Largo) {
     if (Largo <= 0)
         return Texto;
     if (Texto.length() >= Largo)
@@ -11,13 +10,11 @@ QString RellenaCeros(const QString &Texto, std::int32_t Largo)
     return QString(Largo - Texto.length(), QLatin1Char('0')) + Texto;
 }
 
-QString NumeroConCeros(std::int32_t Numero, std::int32_t Largo)
-{
+QString NumeroConCeros(std::int32_t Numero, std::int32_t Largo) {
     return RellenaCeros(QString::number(Numero), Largo);
 }
 
-QString UltimosDigitos(std::int32_t Numero, std::int32_t Largo)
-{
+QString UltimosDigitos(std::int32_t Numero, std::int32_t Largo) {
     const QString texto = QString::number(Numero);
     if (Largo <= 0)
         return QString();
@@ -34,16 +31,14 @@ QChar Primero(const QString &texto) { return texto.isEmpty() ? QChar() : texto.a
 
 // The separator that a format puts between its fields: its first character that is no
 // field letter.
-QChar Separador(const QString &formato, QChar porOmision)
-{
+QChar Separador(const QString &formato, QChar porOmision) {
     for (QChar c : formato)
         if (!c.isLetter() && c != QLatin1Char('\''))
             return c;
     return porOmision;
 }
 
-std::uint8_t FormatoMoneda(const QLocale &local)
-{
+std::uint8_t FormatoMoneda(const QLocale &local) {
     const QString simbolo = local.currencySymbol();
     const QString uno = local.toCurrencyString(1.0, simbolo, 0);
     if (simbolo.isEmpty())
@@ -58,8 +53,7 @@ const bool GFormatoLocalIniciado = (InicializaFormatoLocal(), true);
 
 } // namespace
 
-void InicializaFormatoLocal()
-{
+void InicializaFormatoLocal() {
     // The platform has no locale identifier 0; its stand-in is the system's default locale
     // (QLocale::system(), from LC_ALL / LC_NUMERIC / LANG on this platform).
     const QLocale local = QLocale::system();

@@ -14,7 +14,7 @@ struct TFormatoLocal {
     QChar ThousandSeparator;
     QChar DecimalSeparator;
     QString CurrencyString;
-    std::uint8_t CurrencyFormat = 0;   // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
+    std::uint8_t CurrencyFormat = 0; // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
     std::uint8_t CurrencyDecimals = 2;
     QChar DateSeparator;
     QChar TimeSeparator;
@@ -25,9 +25,9 @@ struct TFormatoLocal {
     QString TimePMString;
     QString ShortTimeFormat;
     QString LongTimeFormat;
-    QStringList ShortMonthNames;   // 12, January first
+    QStringList ShortMonthNames; // 12, January first
     QStringList LongMonthNames;
-    QStringList ShortDayNames;     // 7, Sunday first
+    QStringList ShortDayNames; // 7, Sunday first
     QStringList LongDayNames;
     std::uint16_t TwoDigitYearCenturyWindow = 50;
 };

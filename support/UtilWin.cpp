@@ -7,14 +7,17 @@
 
 namespace {
 
-QMessageBox::Icon IconoQt(TIconoMensaje icono)
-{
+QMessageBox::Icon IconoQt(TIconoMensaje icono) {
     switch (icono) {
-    case TIconoMensaje::Informacion: return QMessageBox::Information;
-    case TIconoMensaje::Advertencia: return QMessageBox::Warning;
-    case TIconoMensaje::Pregunta: return QMessageBox::Question;
+    case TIconoMensaje::Informacion:
+        return QMessageBox::Information;
+    case TIconoMensaje::Advertencia:
+        return QMessageBox::Warning;
+    case TIconoMensaje::Pregunta:
+        return QMessageBox::Question;
     case TIconoMensaje::Error:
-    case TIconoMensaje::Alto: return QMessageBox::Critical;
+    case TIconoMensaje::Alto:
+        return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -22,20 +25,19 @@ QMessageBox::Icon IconoQt(TIconoMensaje icono)
 // The real dialogs: modal, over the active window.
 class TDialogosQt : public TDialogos {
 public:
-    bool Pregunta(TIconoMensaje icono, const QString &titulo, const QString &texto) override
-    {
-        QMessageBox caja(IconoQt(icono), titulo, texto, QMessageBox::NoButton, QApplication::activeWindow());
+    bool Pregunta(TIconoMensaje icono, const QString &titulo, const QString &texto) override {
+        QMessageBox caja(IconoQt(icono), titulo, texto, QMessageBox::NoButton,
+                         QApplication::activeWindow());
         QPushButton *ok = caja.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         QPushButton *cancel = caja.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
         caja.setDefaultButton(ok);
-        caja.setEscapeButton(cancel);   // Escape and the close box count as Cancel
+        caja.setEscapeButton(cancel); // Escape and the close box count as Cancel
         caja.exec();
         return caja.clickedButton() == ok;
     }
 
     std::optional<QString> PideTexto(const QString &titulo, const QString &etiqueta,
-                                     const QString &porOmision) override
-    {
+                                     const QString &porOmision) override {
         QInputDialog caja(QApplication::activeWindow());
         caja.setInputMode(QInputDialog::TextInput);
         caja.setWindowTitle(titulo);
@@ -48,9 +50,9 @@ public:
         return caja.textValue();
     }
 
-    void Mensaje(TIconoMensaje icono, const QString &titulo, const QString &texto) override
-    {
-        QMessageBox caja(IconoQt(icono), titulo, texto, QMessageBox::NoButton, QApplication::activeWindow());
+    void Mensaje(TIconoMensaje icono, const QString &titulo, const QString &texto) override {
+        QMessageBox caja(IconoQt(icono), titulo, texto, QMessageBox::NoButton,
+                         QApplication::activeWindow());
         QPushButton *ok = caja.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         caja.setDefaultButton(ok);
         caja.setEscapeButton(ok);
@@ -62,25 +64,23 @@ TDialogos *GDialogos = nullptr;
 
 } // namespace
 
-TDialogos &DialogosActuales()
-{
+TDialogos &DialogosActuales() {
     static TDialogosQt reales;
     return GDialogos ? *GDialogos : reales;
 }
 
 void PonDialogos(TDialogos *dialogos) { GDialogos = dialogos; }
 
-bool Confirma(const QString &Mensaje)
-{
+bool Confirma(const QString &Mensaje) {
     return DialogosActuales().Pregunta(TIconoMensaje::Pregunta, QStringLiteral("Confirm"), Mensaje);
 }
 
-std::int32_t PideEntero(const QString &Mensaje, std::int32_t Valor)
-{
+std::int32_t PideEntero(const QString &Mensaje, std::int32_t Valor) {
     const QString porOmision = QString::number(Valor);
-    const QString texto = DialogosActuales()
-                              .PideTexto(QStringLiteral("Solicitud de informacion:"), Mensaje, porOmision)
-                              .value_or(porOmision);
+    const QString texto =
+        DialogosActuales()
+            .PideTexto(QStringLiteral("Solicitud de informacion:"), Mensaje, porOmision)
+            .value_or(porOmision);
     // Accepted: decimal digits with an optional sign, blanks around them tolerated. Anything
     // else (empty, letters, hexadecimal, out of the 32-bit range) is no number and gives 0.
     bool ok = false;
@@ -88,7 +88,6 @@ std::int32_t PideEntero(const QString &Mensaje, std::int32_t Valor)
     return ok ? numero : 0;
 }
 
-void MuestraMensaje(TIconoMensaje icono, const QString &titulo, const QString &texto)
-{
+void MuestraMensaje(TIconoMensaje icono, const QString &titulo, const QString &texto) {
     DialogosActuales().Mensaje(icono, titulo, texto);
 }

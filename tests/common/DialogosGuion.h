@@ -11,11 +11,11 @@
 #include <optional>
 
 struct TDialogoVisto {
-    QString tipo;             // "Pregunta", "Texto" or "Mensaje"
-    TIconoMensaje icono;      // Pregunta for a text input
-    QString titulo;           // the caption
-    QString texto;            // the message, or the prompt of a text input
-    QString porOmision = {};  // the text a text input offered; empty for the others
+    QString tipo;            // "Pregunta", "Texto" or "Mensaje"
+    TIconoMensaje icono;     // Pregunta for a text input
+    QString titulo;          // the caption
+    QString texto;           // the message, or the prompt of a text input
+    QString porOmision = {}; // the text a text input offered; empty for the others
 };
 
 class TDialogosGuion : public TDialogos {
@@ -29,19 +29,17 @@ public:
     void RespondeTexto(std::optional<QString> texto) { FTextos.enqueue(std::move(texto)); }
     int Pendientes() const { return FPreguntas.size() + FTextos.size(); }
 
-    bool Pregunta(TIconoMensaje icono, const QString &titulo, const QString &texto) override
-    {
+    bool Pregunta(TIconoMensaje icono, const QString &titulo, const QString &texto) override {
         Vistos.append({QStringLiteral("Pregunta"), icono, titulo, texto});
         return FPreguntas.isEmpty() ? false : FPreguntas.dequeue();
     }
     std::optional<QString> PideTexto(const QString &titulo, const QString &etiqueta,
-                                     const QString &porOmision) override
-    {
-        Vistos.append({QStringLiteral("Texto"), TIconoMensaje::Pregunta, titulo, etiqueta, porOmision});
+                                     const QString &porOmision) override {
+        Vistos.append(
+            {QStringLiteral("Texto"), TIconoMensaje::Pregunta, titulo, etiqueta, porOmision});
         return FTextos.isEmpty() ? std::nullopt : FTextos.dequeue();
     }
-    void Mensaje(TIconoMensaje icono, const QString &titulo, const QString &texto) override
-    {
+    void Mensaje(TIconoMensaje icono, const QString &titulo, const QString &texto) override {
         Vistos.append({QStringLiteral("Mensaje"), icono, titulo, texto});
     }
 

@@ -10,32 +10,27 @@ namespace {
 // The registry is one per process: each test registers its own service and removes it.
 class RegistroTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FRegistro.Registra(FNombre, {[this] { ++FIniciado; }, [this] { ++FDetenido; }, 1000});
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FRegistro.Elimina(FNombre);
         EXPECT_EQ(FRegistro.HandlesAbiertos(), 0);
     }
 
     // A manager and a service handle with the given rights; closed by Cierra.
-    SC_HANDLE Abre(DWORD acceso)
-    {
+    SC_HANDLE Abre(DWORD acceso) {
         FManager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
         EXPECT_NE(FManager, nullptr);
         return OpenServiceA(FManager, FNombre.c_str(), acceso);
     }
-    void Cierra(SC_HANDLE servicio)
-    {
+    void Cierra(SC_HANDLE servicio) {
         if (servicio) {
             EXPECT_TRUE(CloseServiceHandle(servicio));
         }
         EXPECT_TRUE(CloseServiceHandle(FManager));
     }
-    SERVICE_STATUS Consulta(SC_HANDLE servicio)
-    {
+    SERVICE_STATUS Consulta(SC_HANDLE servicio) {
         SERVICE_STATUS ss;
         EXPECT_TRUE(QueryServiceStatus(servicio, &ss));
         return ss;
@@ -49,8 +44,7 @@ protected:
     int FIniciado = 0, FDetenido = 0;
 };
 
-TEST_F(RegistroTest, StartAndStopPendingMoveWithTheClock)
-{
+TEST_F(RegistroTest, StartAndStopPendingMoveWithTheClock) {
     SC_HANDLE s = Abre(SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Consulta(s).dwCurrentState, SERVICE_STOPPED);
@@ -63,8 +57,8 @@ TEST_F(RegistroTest, StartAndStopPendingMoveWithTheClock)
         DWORD waitHint;
         int iniciado;
     } const pasos[] = {
-        {0, SERVICE_START_PENDING, 1, 200, 0}, {99, SERVICE_START_PENDING, 1, 200, 0},
-        {1, SERVICE_START_PENDING, 2, 200, 0}, {550, SERVICE_START_PENDING, 7, 200, 0},
+        {0, SERVICE_START_PENDING, 1, 200, 0},    {99, SERVICE_START_PENDING, 1, 200, 0},
+        {1, SERVICE_START_PENDING, 2, 200, 0},    {550, SERVICE_START_PENDING, 7, 200, 0},
         {349, SERVICE_START_PENDING, 10, 200, 0}, {1, SERVICE_RUNNING, 0, 0, 1},
         {5000, SERVICE_RUNNING, 0, 0, 1},
     };
@@ -81,7 +75,7 @@ TEST_F(RegistroTest, StartAndStopPendingMoveWithTheClock)
     ASSERT_TRUE(ControlService(s, SERVICE_CONTROL_STOP, &ss));
     EXPECT_EQ(ss.dwCurrentState, SERVICE_STOP_PENDING);
     EXPECT_EQ(ss.dwCheckPoint, 1u);
-    Sleep(999);   // the manual clock: returns at once
+    Sleep(999); // the manual clock: returns at once
     EXPECT_EQ(Consulta(s).dwCurrentState, SERVICE_STOP_PENDING);
     EXPECT_EQ(FDetenido, 0);
     Sleep(1);
@@ -91,8 +85,7 @@ TEST_F(RegistroTest, StartAndStopPendingMoveWithTheClock)
     Cierra(s);
 }
 
-TEST_F(RegistroTest, RefusesWhatTheStateDoesNotAllow)
-{
+TEST_F(RegistroTest, RefusesWhatTheStateDoesNotAllow) {
     SC_HANDLE s = Abre(SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP);
     SERVICE_STATUS ss;
     ss.dwCurrentState = 99;
@@ -101,20 +94,19 @@ TEST_F(RegistroTest, RefusesWhatTheStateDoesNotAllow)
     EXPECT_EQ(ss.dwCurrentState, SERVICE_STOPPED);
 
     ASSERT_TRUE(StartServiceA(s, 0, nullptr));
-    EXPECT_FALSE(StartServiceA(s, 0, nullptr));   // start pending
+    EXPECT_FALSE(StartServiceA(s, 0, nullptr)); // start pending
     EXPECT_FALSE(ControlService(s, SERVICE_CONTROL_STOP, &ss));
     EXPECT_EQ(ss.dwCurrentState, SERVICE_START_PENDING);
     FReloj.Avanza(1000);
-    EXPECT_FALSE(StartServiceA(s, 0, nullptr));   // running: refused, and still running
+    EXPECT_FALSE(StartServiceA(s, 0, nullptr)); // running: refused, and still running
     EXPECT_EQ(Consulta(s).dwCurrentState, SERVICE_RUNNING);
     EXPECT_FALSE(FRegistro.Inicia(FNombre));
-    EXPECT_FALSE(ControlService(s, 2, &ss));   // no control but stop is known here
+    EXPECT_FALSE(ControlService(s, 2, &ss)); // no control but stop is known here
     EXPECT_EQ(FIniciado, 1);
     Cierra(s);
 }
 
-TEST_F(RegistroTest, RightsAreChecked)
-{
+TEST_F(RegistroTest, RightsAreChecked) {
     struct {
         DWORD acceso;
         bool consulta, inicio, paro;
@@ -138,14 +130,13 @@ TEST_F(RegistroTest, RightsAreChecked)
         EXPECT_EQ(ControlService(s, SERVICE_CONTROL_STOP, &ss), c.paro && c.inicio);
         // Without the right to stop, nothing comes back.
         EXPECT_EQ(ss.dwCurrentState == 99, !c.paro);
-        EXPECT_EQ(FRegistro.Estado(FNombre), c.inicio ? (c.paro ? SERVICE_STOP_PENDING : SERVICE_RUNNING)
-                                                      : SERVICE_STOPPED);
+        EXPECT_EQ(FRegistro.Estado(FNombre),
+                  c.inicio ? (c.paro ? SERVICE_STOP_PENDING : SERVICE_RUNNING) : SERVICE_STOPPED);
         Cierra(s);
     }
 }
 
-TEST_F(RegistroTest, ClosedUnknownAndWrongHandlesFail)
-{
+TEST_F(RegistroTest, ClosedUnknownAndWrongHandlesFail) {
     SC_HANDLE s = Abre(SERVICE_QUERY_STATUS | SERVICE_START | SERVICE_STOP);
     SERVICE_STATUS ss;
     // A manager handle is no service handle.
@@ -168,8 +159,7 @@ TEST_F(RegistroTest, ClosedUnknownAndWrongHandlesFail)
     EXPECT_EQ(FRegistro.Estado(FNombre), SERVICE_STOPPED);
 }
 
-TEST_F(RegistroTest, WhatCannotBeOpened)
-{
+TEST_F(RegistroTest, WhatCannotBeOpened) {
     EXPECT_EQ(OpenSCManagerA("otra-maquina", nullptr, SC_MANAGER_CONNECT), nullptr);
     EXPECT_EQ(OpenSCManagerA(nullptr, "OtraBase", SC_MANAGER_CONNECT), nullptr);
 
@@ -191,19 +181,18 @@ TEST_F(RegistroTest, WhatCannotBeOpened)
     Cierra(s);
 }
 
-TEST_F(RegistroTest, OwnersMayCallBackFromTheirHandlers)
-{
+TEST_F(RegistroTest, OwnersMayCallBackFromTheirHandlers) {
     DWORD visto = 0;
-    FRegistro.Registra(FNombre, {[&] { visto = FRegistro.Estado(FNombre); }, [&] { FRegistro.Elimina(FNombre); }, 0});
+    FRegistro.Registra(FNombre, {[&] { visto = FRegistro.Estado(FNombre); },
+                                 [&] { FRegistro.Elimina(FNombre); }, 0});
     // With no start time the transition completes inside the start call itself.
     EXPECT_TRUE(FRegistro.Inicia(FNombre));
     EXPECT_EQ(visto, SERVICE_RUNNING);
     EXPECT_TRUE(FRegistro.Detiene(FNombre));
-    EXPECT_EQ(FRegistro.Estado(FNombre), 0u);   // removed by its own handler
+    EXPECT_EQ(FRegistro.Estado(FNombre), 0u); // removed by its own handler
 }
 
-TEST(Seams, InstalledBackendAndClockGoBack)
-{
+TEST(Seams, InstalledBackendAndClockGoBack) {
     {
         TServiceBackendGuion guion;
         EXPECT_EQ(&ServiceBackendActual(), &guion);

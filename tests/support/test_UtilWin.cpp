@@ -15,14 +15,13 @@
 
 namespace {
 
-TEST(Confirma, AsksTheQuestionAndTakesTheAnswer)
-{
+TEST(Confirma, AsksTheQuestionAndTakesTheAnswer) {
     TDialogosGuion dialogos;
     dialogos.RespondePregunta(true);
     dialogos.RespondePregunta(false);
     EXPECT_TRUE(Confirma(QStringLiteral("continuar ?")));
     EXPECT_FALSE(Confirma(QStringLiteral("otra vez ?")));
-    EXPECT_FALSE(Confirma(QStringLiteral("sin respuesta")));   // nothing queued: Cancel
+    EXPECT_FALSE(Confirma(QStringLiteral("sin respuesta"))); // nothing queued: Cancel
     ASSERT_EQ(dialogos.Vistos.size(), 3);
     const TDialogoVisto &v = dialogos.Vistos.first();
     EXPECT_EQ(v.tipo, QStringLiteral("Pregunta"));
@@ -31,10 +30,9 @@ TEST(Confirma, AsksTheQuestionAndTakesTheAnswer)
     EXPECT_EQ(v.texto, QStringLiteral("continuar ?"));
 }
 
-TEST(PideEntero, ConvertsTheAnswerOrFallsBack)
-{
+TEST(PideEntero, ConvertsTheAnswerOrFallsBack) {
     struct {
-        std::optional<QString> respuesta;   // nullopt: Cancel
+        std::optional<QString> respuesta; // nullopt: Cancel
         std::int32_t valor;
         std::int32_t esperado;
     } const casos[] = {
@@ -67,10 +65,10 @@ TEST(PideEntero, ConvertsTheAnswerOrFallsBack)
     }
 }
 
-TEST(MuestraMensaje, GoesThroughTheSeam)
-{
+TEST(MuestraMensaje, GoesThroughTheSeam) {
     TDialogosGuion dialogos;
-    MuestraMensaje(TIconoMensaje::Error, QStringLiteral("Application Error"), QStringLiteral("fallo"));
+    MuestraMensaje(TIconoMensaje::Error, QStringLiteral("Application Error"),
+                   QStringLiteral("fallo"));
     ASSERT_EQ(dialogos.Vistos.size(), 1);
     EXPECT_EQ(dialogos.Vistos[0].tipo, QStringLiteral("Mensaje"));
     EXPECT_EQ(dialogos.Vistos[0].icono, TIconoMensaje::Error);
@@ -78,8 +76,7 @@ TEST(MuestraMensaje, GoesThroughTheSeam)
 }
 
 // The real dialogs, driven as a user would once they are on screen.
-void AlAparecer(std::function<void(QWidget *)> accion)
-{
+void AlAparecer(std::function<void(QWidget *)> accion) {
     auto *espera = new QTimer(qApp);
     espera->setInterval(10);
     QObject::connect(espera, &QTimer::timeout, espera, [espera, accion] {
@@ -92,8 +89,7 @@ void AlAparecer(std::function<void(QWidget *)> accion)
     espera->start();
 }
 
-QStringList TextosDeBotones(QWidget *w)
-{
+QStringList TextosDeBotones(QWidget *w) {
     QStringList textos;
     for (auto *b : w->findChildren<QPushButton *>())
         textos << b->text();
@@ -101,16 +97,14 @@ QStringList TextosDeBotones(QWidget *w)
     return textos;
 }
 
-QPushButton *Boton(QWidget *w, const QString &texto)
-{
+QPushButton *Boton(QWidget *w, const QString &texto) {
     for (auto *b : w->findChildren<QPushButton *>())
         if (b->text() == texto)
             return b;
     return nullptr;
 }
 
-TEST(DialogosReales, ConfirmOkCancelEscapeAndClose)
-{
+TEST(DialogosReales, ConfirmOkCancelEscapeAndClose) {
     struct {
         const char *nombre;
         std::function<void(QWidget *)> accion;
@@ -143,10 +137,9 @@ TEST(DialogosReales, ConfirmOkCancelEscapeAndClose)
     }
 }
 
-TEST(DialogosReales, NumberInputOkAndCancel)
-{
+TEST(DialogosReales, NumberInputOkAndCancel) {
     struct {
-        const char *tecleado;   // nullptr: Cancel after typing
+        const char *tecleado; // nullptr: Cancel after typing
         std::int32_t esperado;
     } const casos[] = {{"12", 12}, {"-3", -3}, {"", 0}, {"doce", 0}, {nullptr, 4}};
     for (const auto &c : casos) {
@@ -172,8 +165,7 @@ TEST(DialogosReales, NumberInputOkAndCancel)
     }
 }
 
-TEST(DialogosReales, MessageHasOneOkButton)
-{
+TEST(DialogosReales, MessageHasOneOkButton) {
     QString titulo, texto;
     QStringList botones;
     QMessageBox::Icon icono = QMessageBox::NoIcon;

@@ -5,8 +5,7 @@
 
 namespace {
 
-TEST(MarcaTiempo, FixedLayoutOfOneLocalMoment)
-{
+TEST(MarcaTiempo, FixedLayoutOfOneLocalMoment) {
     struct {
         QDateTime momento;
         const char *esperado;
@@ -19,12 +18,12 @@ TEST(MarcaTiempo, FixedLayoutOfOneLocalMoment)
         EXPECT_EQ(MarcaTiempoDe(c.momento), QString::fromLatin1(c.esperado));
 }
 
-TEST(MarcaTiempo, NowIsNineteenCharactersOfTheLocalClock)
-{
+TEST(MarcaTiempo, NowIsNineteenCharactersOfTheLocalClock) {
     const QDateTime antes = QDateTime::currentDateTime().addMSecs(-1);
     const QString marca = MarcaTiempo();
     const QDateTime despues = QDateTime::currentDateTime().addMSecs(1);
-    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d{8} \\d{6}\\.\\d{3}$")).match(marca).hasMatch())
+    ASSERT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{8} \\d{6}\\.\\d{3}$")).match(marca).hasMatch())
         << qPrintable(marca);
     const QDateTime leido = QDateTime::fromString(marca, QStringLiteral("yyyyMMdd HHmmss.zzz"));
     EXPECT_LE(antes, leido);
