@@ -117,7 +117,7 @@ public:
         entrega->Value = valor;
         entrega->Volume = volumen;
         entrega->Manguera = TVariante(std::shared_ptr<TObjetoTardio>(manguera));
-        const TVariante v(std::shared_ptr<TObjetoTardio>(entrega));
+        const TVariante v{std::shared_ptr<TObjetoTardio>(entrega)};
         if (bomba == 0)
             Entrega = v;
         else

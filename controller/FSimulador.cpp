@@ -1,0 +1,114 @@
+#include "controller/FSimulador.h"
+
+#include "controller/ControladorSimulado.h"
+#include "controller/ResultadosControlador.h"
+
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <functional>
+
+TFSimulador::TFSimulador(TControladorSimulado &controlador, QWidget *parent)
+    : QWidget(parent, Qt::Window), FControlador(&controlador)
+{
+    setObjectName(QStringLiteral("FSimulador"));
+    setWindowTitle(QStringLiteral("Simulador"));
+    auto *todo = new QVBoxLayout(this);
+    FFilas = new QWidget(this);
+    todo->addWidget(FFilas);
+    FResultado = new QLabel(this);
+    FResultado->setObjectName(QStringLiteral("LblResultado"));
+    todo->addWidget(FResultado);
+    connect(&controlador, &TControlador::CambioEstadoBomba, this, &TFSimulador::MuestraEstado);
+    // The station is read anew at every start of the service.
+    connect(&controlador, &TControlador::MensajeServidor, this, [this] {
+        std::vector<std::int16_t> ahora;
+        for (const auto &f : FFila)
+            ahora.push_back(f.first);
+        if (FControlador && FControlador->Bombas() != ahora)
+            Reconstruye();
+    });
+    Reconstruye();
+}
+
+void TFSimulador::Reconstruye()
+{
+    // Later: the click that got us here may come from a button of the old rows.
+    FFilas->hide();
+    FFilas->deleteLater();
+    FFila.clear();
+    FFilas = new QWidget(this);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, FFilas);
+    auto *rejilla = new QGridLayout(FFilas);
+    if (!FControlador)
+        return;
+    int fila = 0;
+    for (const std::int16_t n : FControlador->Bombas()) {
+        TFila f;
+        const QString sufijo = QString::number(n);
+        rejilla->addWidget(new QLabel(QStringLiteral("Bomba %1").arg(n), FFilas), fila, 0);
+        f.Manguera = new QSpinBox(FFilas);
+        f.Manguera->setObjectName(QStringLiteral("Manguera") + sufijo);
+        f.Manguera->setPrefix(QStringLiteral("Manguera "));
+        f.Manguera->setRange(1, std::max(1, FControlador->NumeroMangueras(n)));
+        rejilla->addWidget(f.Manguera, fila, 1);
+        f.Litros = new QDoubleSpinBox(FFilas);
+        f.Litros->setObjectName(QStringLiteral("Litros") + sufijo);
+        f.Litros->setRange(0.01, 1000.0);
+        f.Litros->setValue(5.0);
+        f.Litros->setSuffix(QStringLiteral(" L"));
+        rejilla->addWidget(f.Litros, fila, 2);
+
+        struct TBoton {
+            const char *Nombre;
+            const char *Texto;
+            std::function<std::int16_t()> Accion;
+        };
+        QSpinBox *manguera = f.Manguera;
+        QDoubleSpinBox *litros = f.Litros;
+        QPointer<TControladorSimulado> c = FControlador;
+        const TBoton botones[] = {
+            {"Levantar", "Levantar", [=] { return c->LevantaManguera(n, static_cast<std::int16_t>(manguera->value())); }},
+            {"Despachar", "Despachar", [=] { return c->Despacha(n, litros->value()); }},
+            {"Colgar", "Colgar", [=] { return c->CuelgaManguera(n); }},
+            {"Fallar", "Fallar", [=] { return c->FallaBomba(n); }},
+            {"Recuperar", "Recuperar", [=] { return c->RecuperaBomba(n); }},
+            {"Atascar", "Venta atascada",
+             [=] { return c->HazVentaAtascada(n, static_cast<std::int16_t>(manguera->value()), litros->value()); }},
+        };
+        int columna = 3;
+        for (const TBoton &b : botones) {
+            auto *boton = new QPushButton(QString::fromLatin1(b.Texto), FFilas);
+            boton->setObjectName(QString::fromLatin1(b.Nombre) + sufijo);
+            const QString accion = QString::fromLatin1(b.Texto);
+            auto hacer = b.Accion;
+            connect(boton, &QPushButton::clicked, this, [this, n, accion, hacer, c] {
+                if (c)
+                    Informa(n, accion, hacer());
+            });
+            rejilla->addWidget(boton, fila, columna++);
+        }
+        f.Estado = new QLabel(NombreEstado(FControlador->EstadoDe(n)), FFilas);
+        f.Estado->setObjectName(QStringLiteral("Estado") + sufijo);
+        f.Estado->setMinimumWidth(110);
+        rejilla->addWidget(f.Estado, fila, columna);
+        FFila[n] = f;
+        ++fila;
+    }
+    FFilas->show();
+}
+
+void TFSimulador::Informa(std::int16_t bomba, const QString &accion, std::int16_t codigo)
+{
+    FResultado->setText(QStringLiteral("Bomba %1, %2: %3").arg(bomba).arg(accion, TextoResultado(codigo)));
+}
+
+void TFSimulador::MuestraEstado(std::int16_t bomba, std::int16_t estado)
+{
+    auto f = FFila.find(bomba);
+    if (f != FFila.end())
+        f->second.Estado->setText(NombreEstado(estado));
+}

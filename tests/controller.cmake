@@ -1,0 +1,4 @@
+telvo_add_test(controller_tests
+  SOURCES controller/test_Currency.cpp controller/test_Variante.cpp controller/test_EnbPumpX.cpp
+          controller/test_ControladorSimulado.cpp
+  LIBS telvo_controller telvo_support)
