@@ -57,13 +57,16 @@ public:
     virtual void SetQuickSaleSelect(std::int16_t bomba, bool valor) = 0;
     virtual void SetQuickAuthorise(std::int16_t bomba, bool valor) = 0;
     virtual std::int16_t Authorise(std::int16_t bomba) = 0;
-    virtual std::int16_t Preauthorise(std::int16_t bomba, std::int16_t tipo, Currency limite, std::int16_t nivel,
-                                      std::int16_t mascara) = 0;
+    virtual std::int16_t Preauthorise(std::int16_t bomba, std::int16_t tipo, Currency limite,
+                                      std::int16_t nivel, std::int16_t mascara) = 0;
     virtual std::int16_t CancelReserve(std::int16_t bomba) = 0;
     virtual std::int16_t Reserve(std::int16_t bomba) = 0;
 
     // For drawing only (not a member of the vendor's interface; never recorded).
-    virtual TVistaBomba Vista(std::int16_t bomba) { Q_UNUSED(bomba) return {}; }
+    virtual TVistaBomba Vista(std::int16_t bomba) {
+        Q_UNUSED(bomba)
+        return {};
+    }
 
 signals:
     // Pump events; the pump controls pick those of their own Number.
@@ -74,7 +77,8 @@ signals:
     // Session events; every session of this backend receives them.
     void ErrorServidor(std::int16_t codigo);
     void MensajeServidor(std::int16_t tipo, std::int16_t nivel, std::int16_t tipoDispositivo,
-                         std::int32_t idDispositivo, std::int32_t numeroDispositivo, const QString &texto);
+                         std::int32_t idDispositivo, std::int32_t numeroDispositivo,
+                         const QString &texto);
     void NotificacionCliente(std::int32_t id);
     void EstadoDescargaOPT(std::int32_t opt, std::int16_t estado);
 };

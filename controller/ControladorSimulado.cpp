@@ -13,16 +13,16 @@ struct TControladorSimulado::TVenta {
     enum class TTipo { Autorizada, Preautorizada, Atascada };
     std::int64_t Id = 0;
     std::int16_t Bomba = 0;
-    int Manguera = 0;   // hose number on its pump
+    int Manguera = 0; // hose number on its pump
     int HoseId = 0;
     int Producto = 0;
     double Precio = 0.0;
     double Volumen = 0.0;
     double Importe = 0.0;
-    double Limite = 0.0;   // money, pre-authorized sales only
+    double Limite = 0.0; // money, pre-authorized sales only
     TTipo Tipo = TTipo::Autorizada;
     bool Borrada = false;
-    std::int32_t Bloqueo = 0;   // terminal holding the lock, 0 none
+    std::int32_t Bloqueo = 0; // terminal holding the lock, 0 none
 };
 
 struct TControladorSimulado::TBomba {
@@ -33,28 +33,23 @@ struct TControladorSimulado::TBomba {
     int Mascara = 0;
     bool Falla = false;
     bool Suspendida = false;
-    int Levantada = 0;   // number of the lifted nozzle, 0 none
+    int Levantada = 0; // number of the lifted nozzle, 0 none
     std::shared_ptr<TVenta> EnCurso;
-    std::shared_ptr<TVenta> Pendiente;   // the finished sale: the current delivery
-    std::int16_t Publicado = -1;         // the state last reported
+    std::shared_ptr<TVenta> Pendiente; // the finished sale: the current delivery
+    std::int16_t Publicado = -1;       // the state last reported
 };
 
 namespace {
 
 TControladorSimulado *GActual = nullptr;
 
-double Redondea2(double x)
-{
-    return std::round(x * 100.0) / 100.0;
-}
+double Redondea2(double x) { return std::round(x * 100.0) / 100.0; }
 
-bool EsMiembro(const QString &miembro, const char *nombre)
-{
+bool EsMiembro(const QString &miembro, const char *nombre) {
     return miembro.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0;
 }
 
-TControladorSimulado &Vivo(const QPointer<TControladorSimulado> &c)
-{
+TControladorSimulado &Vivo(const QPointer<TControladorSimulado> &c) {
     if (!c)
         throw EOleError(QStringLiteral("El controlador de bombas ya no existe"));
     return *c;
@@ -64,18 +59,20 @@ class TProductoSim : public TObjetoTardio {
 public:
     TProductoSim(TControladorSimulado *c, int id) : FC(c), FId(id) {}
     QString NombreClase() const override { return QStringLiteral("producto"); }
-    TVariante Invoca(const QString &miembro, const QList<TVariante> &args) override
-    {
+    TVariante Invoca(const QString &miembro, const QList<TVariante> &args) override {
         if (!EsMiembro(miembro, "Price"))
             MiembroDesconocido(*this, miembro);
         ExigeArgumentos(*this, miembro, args, 1);
         const std::int32_t nivel = args[0].AEntero();
         if (nivel < 1 || nivel > 255)
-            throw EOleError(QStringLiteral("Nivel de precio fuera de rango en \"Price\": %1").arg(nivel));
+            throw EOleError(
+                QStringLiteral("Nivel de precio fuera de rango en \"Price\": %1").arg(nivel));
         double precio = 0.0;
         QString nombre;
         if (!Vivo(FC).PrecioProducto(FId, nivel, &precio, &nombre))
-            throw EOleError(QStringLiteral("El producto %1 no tiene precio en el nivel %2").arg(nombre).arg(nivel));
+            throw EOleError(QStringLiteral("El producto %1 no tiene precio en el nivel %2")
+                                .arg(nombre)
+                                .arg(nivel));
         return precio;
     }
 
@@ -86,10 +83,10 @@ private:
 
 class TMangueraSim : public TObjetoTardio {
 public:
-    TMangueraSim(TControladorSimulado *c, int hoseId, int producto) : FC(c), FHoseId(hoseId), FProducto(producto) {}
+    TMangueraSim(TControladorSimulado *c, int hoseId, int producto)
+        : FC(c), FHoseId(hoseId), FProducto(producto) {}
     QString NombreClase() const override { return QStringLiteral("manguera"); }
-    TVariante Invoca(const QString &miembro, const QList<TVariante> &args) override
-    {
+    TVariante Invoca(const QString &miembro, const QList<TVariante> &args) override {
         if (EsMiembro(miembro, "VolumeTotal")) {
             ExigeArgumentos(*this, miembro, args, 0);
             return Vivo(FC).TotalManguera(FHoseId);
@@ -112,9 +109,7 @@ private:
 class TEntregaSim : public TObjetoTardio {
 public:
     TEntregaSim(TControladorSimulado *c, std::shared_ptr<TControladorSimulado::TVenta> venta)
-        : FC(c), FVenta(std::move(venta))
-    {
-    }
+        : FC(c), FVenta(std::move(venta)) {}
     QString NombreClase() const override { return QStringLiteral("entrega"); }
     TVariante Invoca(const QString &miembro, const QList<TVariante> &args) override;
 
@@ -123,12 +118,11 @@ private:
     std::shared_ptr<TControladorSimulado::TVenta> FVenta;
 };
 
-}   // namespace
+} // namespace
 
 // The delivery's members read the sale record; the methods go to the controller, which
 // knows whether the sale is still the pump's and what the pump's profile allows.
-TVariante TEntregaSim::Invoca(const QString &miembro, const QList<TVariante> &args)
-{
+TVariante TEntregaSim::Invoca(const QString &miembro, const QList<TVariante> &args) {
     if (EsMiembro(miembro, "value")) {
         ExigeArgumentos(*this, miembro, args, 0);
         return FVenta->Importe;
@@ -140,7 +134,8 @@ TVariante TEntregaSim::Invoca(const QString &miembro, const QList<TVariante> &ar
     if (EsMiembro(miembro, "hose")) {
         ExigeArgumentos(*this, miembro, args, 0);
         Vivo(FC);
-        return TVariante(std::make_shared<TMangueraSim>(FC.data(), FVenta->HoseId, FVenta->Producto));
+        return TVariante(
+            std::make_shared<TMangueraSim>(FC.data(), FVenta->HoseId, FVenta->Producto));
     }
     const bool bloquea = EsMiembro(miembro, "GetLock");
     const bool borra = EsMiembro(miembro, "Clear");
@@ -150,13 +145,13 @@ TVariante TEntregaSim::Invoca(const QString &miembro, const QList<TVariante> &ar
     ExigeArgumentos(*this, miembro, args, 1);
     const std::int32_t terminal = args[0].AEntero();
     TControladorSimulado &c = Vivo(FC);
-    const std::int16_t codigo = bloquea ? c.BloqueaVenta(FVenta, terminal) : c.BorraVenta(FVenta, terminal, borraPreaut);
+    const std::int16_t codigo =
+        bloquea ? c.BloqueaVenta(FVenta, terminal) : c.BorraVenta(FVenta, terminal, borraPreaut);
     return TVariante(static_cast<std::int32_t>(codigo));
 }
 
 TControladorSimulado::TControladorSimulado(const QString &conexion, QObject *parent)
-    : TControlador(parent), FConexion(conexion)
-{
+    : TControlador(parent), FConexion(conexion) {
     CargaEstacion();
     FEnServicio = true;
     GActual = this;
@@ -171,25 +166,17 @@ TControladorSimulado::TControladorSimulado(const QString &conexion, QObject *par
     FSondeo.start();
 }
 
-TControladorSimulado::~TControladorSimulado()
-{
+TControladorSimulado::~TControladorSimulado() {
     TRegistroServicios::Instancia().Elimina(NombreServicio);
     if (GActual == this)
         GActual = nullptr;
 }
 
-TControladorSimulado *TControladorSimulado::Actual()
-{
-    return GActual;
-}
+TControladorSimulado *TControladorSimulado::Actual() { return GActual; }
 
-void TControladorSimulado::Sondea()
-{
-    TRegistroServicios::Instancia().Estado(NombreServicio);
-}
+void TControladorSimulado::Sondea() { TRegistroServicios::Instancia().Estado(NombreServicio); }
 
-void TControladorSimulado::AlIniciar()
-{
+void TControladorSimulado::AlIniciar() {
     CargaEstacion();
     FEnServicio = true;
     PublicaTodas();
@@ -199,8 +186,7 @@ void TControladorSimulado::AlIniciar()
     emit MensajeServidor(1, 0, 0, 0, 0, texto);
 }
 
-void TControladorSimulado::AlDetener()
-{
+void TControladorSimulado::AlDetener() {
     FEnServicio = false;
     // What was being dispensed ends as it stands; authorizations and locks die with the
     // service, the finished sales stay.
@@ -218,8 +204,7 @@ void TControladorSimulado::AlDetener()
     emit ErrorServidor(Resultado::ServidorDetenido);
 }
 
-void TControladorSimulado::CargaEstacion()
-{
+void TControladorSimulado::CargaEstacion() {
     FEstacion.clear();
     FProductos.clear();
     FPrecios.clear();
@@ -230,7 +215,8 @@ void TControladorSimulado::CargaEstacion()
 
     QSqlDatabase db = QSqlDatabase::database(FConexion);
     if (!db.isValid() || !db.isOpen()) {
-        FUltimoError = QStringLiteral("la conexion \"%1\" no esta abierta: %2").arg(FConexion, db.lastError().text());
+        FUltimoError = QStringLiteral("la conexion \"%1\" no esta abierta: %2")
+                           .arg(FConexion, db.lastError().text());
         return;
     }
     QSqlQuery q(db);
@@ -261,8 +247,9 @@ void TControladorSimulado::CargaEstacion()
         FEstacion[id] = cfg;
     }
 
-    if (!ejecuta("SELECT Hose_ID, Pump_ID, Grade_ID, Hose_number, Volume_Total, Money_Total FROM Hoses "
-                 "ORDER BY Pump_ID, Hose_number"))
+    if (!ejecuta(
+            "SELECT Hose_ID, Pump_ID, Grade_ID, Hose_number, Volume_Total, Money_Total FROM Hoses "
+            "ORDER BY Pump_ID, Hose_number"))
         return;
     while (q.next()) {
         auto b = FEstacion.find(q.value(1).toInt());
@@ -281,7 +268,8 @@ void TControladorSimulado::CargaEstacion()
     if (!ejecuta("SELECT Grade_ID, Grade_Name, Price_Profile_ID FROM Grades"))
         return;
     while (q.next())
-        FProductos[q.value(0).toInt()] = TProductoCfg{q.value(1).toString().trimmed(), q.value(2).toInt()};
+        FProductos[q.value(0).toInt()] =
+            TProductoCfg{q.value(1).toString().trimmed(), q.value(2).toInt()};
 
     if (!ejecuta("SELECT Price_Profile_ID, Price_Level, Grade_Price FROM Price_Levels"))
         return;
@@ -299,8 +287,7 @@ void TControladorSimulado::CargaEstacion()
 
 // --- state -------------------------------------------------------------------------------
 
-std::int16_t TControladorSimulado::Verifica(std::int16_t bomba) const
-{
+std::int16_t TControladorSimulado::Verifica(std::int16_t bomba) const {
     if (!FEnServicio)
         return Resultado::ServidorDetenido;
     if (FEstacion.find(bomba) == FEstacion.end())
@@ -308,16 +295,15 @@ std::int16_t TControladorSimulado::Verifica(std::int16_t bomba) const
     return Resultado::Correcto;
 }
 
-TControladorSimulado::TBomba &TControladorSimulado::Bomba(std::int16_t bomba)
-{
+TControladorSimulado::TBomba &TControladorSimulado::Bomba(std::int16_t bomba) {
     auto &b = FBombas[bomba];
     if (!b)
         b = std::make_unique<TBomba>();
     return *b;
 }
 
-const TControladorSimulado::TMangueraCfg *TControladorSimulado::Manguera(std::int16_t bomba, int numero) const
-{
+const TControladorSimulado::TMangueraCfg *TControladorSimulado::Manguera(std::int16_t bomba,
+                                                                         int numero) const {
     auto b = FEstacion.find(bomba);
     if (b == FEstacion.end())
         return nullptr;
@@ -327,8 +313,7 @@ const TControladorSimulado::TMangueraCfg *TControladorSimulado::Manguera(std::in
     return nullptr;
 }
 
-TControladorSimulado::TMangueraCfg *TControladorSimulado::MangueraPorId(int hoseId)
-{
+TControladorSimulado::TMangueraCfg *TControladorSimulado::MangueraPorId(int hoseId) {
     for (auto &b : FEstacion)
         for (TMangueraCfg &m : b.second.Mangueras)
             if (m.Id == hoseId)
@@ -336,8 +321,7 @@ TControladorSimulado::TMangueraCfg *TControladorSimulado::MangueraPorId(int hose
     return nullptr;
 }
 
-std::int16_t TControladorSimulado::EstadoDe(std::int16_t bomba) const
-{
+std::int16_t TControladorSimulado::EstadoDe(std::int16_t bomba) const {
     if (!FEnServicio)
         return EstadoBomba::Desconocido;
     if (FEstacion.find(bomba) == FEstacion.end())
@@ -352,19 +336,22 @@ std::int16_t TControladorSimulado::EstadoDe(std::int16_t bomba) const
         if (b.Suspendida)
             return EstadoBomba::Suspendida;
         return b.EnCurso->Tipo == TVenta::TTipo::Preautorizada ? EstadoBomba::DespachoPreaut
-                                                                : EstadoBomba::DespachoPospago;
+                                                               : EstadoBomba::DespachoPospago;
     }
     switch (b.Autorizacion) {
-    case TBomba::TAutorizacion::Preautorizada: return EstadoBomba::Preautorizada;
-    case TBomba::TAutorizacion::Reservada: return EstadoBomba::ReservadaPreaut;
-    case TBomba::TAutorizacion::Pospago: return EstadoBomba::Autorizada;
-    case TBomba::TAutorizacion::Ninguna: break;
+    case TBomba::TAutorizacion::Preautorizada:
+        return EstadoBomba::Preautorizada;
+    case TBomba::TAutorizacion::Reservada:
+        return EstadoBomba::ReservadaPreaut;
+    case TBomba::TAutorizacion::Pospago:
+        return EstadoBomba::Autorizada;
+    case TBomba::TAutorizacion::Ninguna:
+        break;
     }
     return b.Levantada ? EstadoBomba::Llamando : EstadoBomba::Inactiva;
 }
 
-void TControladorSimulado::Publica(std::int16_t bomba)
-{
+void TControladorSimulado::Publica(std::int16_t bomba) {
     TBomba &b = Bomba(bomba);
     const std::int16_t estado = EstadoDe(bomba);
     if (estado == b.Publicado)
@@ -373,8 +360,7 @@ void TControladorSimulado::Publica(std::int16_t bomba)
     emit CambioEstadoBomba(bomba, estado);
 }
 
-void TControladorSimulado::PublicaTodas()
-{
+void TControladorSimulado::PublicaTodas() {
     for (const auto &par : FEstacion)
         Bomba(static_cast<std::int16_t>(par.first));
     std::vector<std::int16_t> numeros;
@@ -384,18 +370,17 @@ void TControladorSimulado::PublicaTodas()
         Publica(n);
 }
 
-double TControladorSimulado::PrecioVenta(std::int16_t bomba, int numeroManguera, int nivel) const
-{
+double TControladorSimulado::PrecioVenta(std::int16_t bomba, int numeroManguera, int nivel) const {
     const TMangueraCfg *m = Manguera(bomba, numeroManguera);
     double precio = 0.0;
     QString nombre;
-    if (m && (PrecioProducto(m->Producto, nivel, &precio, &nombre) || PrecioProducto(m->Producto, 1, &precio, &nombre)))
+    if (m && (PrecioProducto(m->Producto, nivel, &precio, &nombre) ||
+              PrecioProducto(m->Producto, 1, &precio, &nombre)))
         return precio;
     return 0.0;
 }
 
-void TControladorSimulado::IniciaVentaSiCabe(std::int16_t bomba)
-{
+void TControladorSimulado::IniciaVentaSiCabe(std::int16_t bomba) {
     TBomba &b = Bomba(bomba);
     if (b.EnCurso || b.Falla || b.Levantada == 0 || b.Pendiente)
         return;
@@ -406,7 +391,8 @@ void TControladorSimulado::IniciaVentaSiCabe(std::int16_t bomba)
     if (b.Autorizacion == TBomba::TAutorizacion::Pospago) {
         venta->Tipo = TVenta::TTipo::Autorizada;
         venta->Precio = PrecioVenta(bomba, m->Numero, FEstacion.at(bomba).Nivel);
-    } else if (b.Autorizacion == TBomba::TAutorizacion::Preautorizada && (b.Mascara & (1 << (m->Numero - 1)))) {
+    } else if (b.Autorizacion == TBomba::TAutorizacion::Preautorizada &&
+               (b.Mascara & (1 << (m->Numero - 1)))) {
         venta->Tipo = TVenta::TTipo::Preautorizada;
         venta->Precio = PrecioVenta(bomba, m->Numero, b.Nivel);
         venta->Limite = b.Limite;
@@ -422,8 +408,7 @@ void TControladorSimulado::IniciaVentaSiCabe(std::int16_t bomba)
     b.Autorizacion = TBomba::TAutorizacion::Ninguna;
 }
 
-void TControladorSimulado::TerminaVenta(std::int16_t bomba)
-{
+void TControladorSimulado::TerminaVenta(std::int16_t bomba) {
     TBomba &b = Bomba(bomba);
     std::shared_ptr<TVenta> venta = std::move(b.EnCurso);
     b.EnCurso.reset();
@@ -437,18 +422,21 @@ void TControladorSimulado::TerminaVenta(std::int16_t bomba)
         QSqlDatabase db = QSqlDatabase::database(FConexion, false);
         if (db.isOpen()) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("UPDATE Hoses SET Volume_Total = ?, Money_Total = ? WHERE Hose_ID = ?"));
+            q.prepare(QStringLiteral(
+                "UPDATE Hoses SET Volume_Total = ?, Money_Total = ? WHERE Hose_ID = ?"));
             q.addBindValue(m->TotalVolumen);
             q.addBindValue(m->TotalImporte);
             q.addBindValue(m->Id);
             if (!q.exec())
-                emit MensajeServidor(2, 2, 0, m->Id, bomba,
-                                     QStringLiteral("No se pudieron guardar los totales de la manguera: ") +
-                                         q.lastError().text());
+                emit MensajeServidor(
+                    2, 2, 0, m->Id, bomba,
+                    QStringLiteral("No se pudieron guardar los totales de la manguera: ") +
+                        q.lastError().text());
         }
     }
-    const std::int16_t fin =
-        venta->Tipo == TVenta::TTipo::Preautorizada ? EstadoBomba::FinDespachoPreaut : EstadoBomba::FinDespacho;
+    const std::int16_t fin = venta->Tipo == TVenta::TTipo::Preautorizada
+                                 ? EstadoBomba::FinDespachoPreaut
+                                 : EstadoBomba::FinDespacho;
     b.Publicado = fin;
     emit CambioEstadoBomba(bomba, fin);
     emit EntregaActualCambio(bomba);
@@ -456,8 +444,7 @@ void TControladorSimulado::TerminaVenta(std::int16_t bomba)
 
 // --- driving -----------------------------------------------------------------------------
 
-std::int16_t TControladorSimulado::LevantaManguera(std::int16_t bomba, std::int16_t manguera)
-{
+std::int16_t TControladorSimulado::LevantaManguera(std::int16_t bomba, std::int16_t manguera) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -473,8 +460,7 @@ std::int16_t TControladorSimulado::LevantaManguera(std::int16_t bomba, std::int1
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::Despacha(std::int16_t bomba, double litros)
-{
+std::int16_t TControladorSimulado::Despacha(std::int16_t bomba, double litros) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -496,8 +482,7 @@ std::int16_t TControladorSimulado::Despacha(std::int16_t bomba, double litros)
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::CuelgaManguera(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::CuelgaManguera(std::int16_t bomba) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -512,8 +497,7 @@ std::int16_t TControladorSimulado::CuelgaManguera(std::int16_t bomba)
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::FallaBomba(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::FallaBomba(std::int16_t bomba) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -526,8 +510,7 @@ std::int16_t TControladorSimulado::FallaBomba(std::int16_t bomba)
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::RecuperaBomba(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::RecuperaBomba(std::int16_t bomba) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -538,8 +521,8 @@ std::int16_t TControladorSimulado::RecuperaBomba(std::int16_t bomba)
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::HazVentaAtascada(std::int16_t bomba, std::int16_t manguera, double litros)
-{
+std::int16_t TControladorSimulado::HazVentaAtascada(std::int16_t bomba, std::int16_t manguera,
+                                                    double litros) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -571,14 +554,12 @@ std::int16_t TControladorSimulado::HazVentaAtascada(std::int16_t bomba, std::int
     return Resultado::Correcto;
 }
 
-int TControladorSimulado::NumeroMangueras(std::int16_t bomba) const
-{
+int TControladorSimulado::NumeroMangueras(std::int16_t bomba) const {
     auto b = FEstacion.find(bomba);
     return b == FEstacion.end() ? 0 : static_cast<int>(b->second.Mangueras.size());
 }
 
-std::vector<std::int16_t> TControladorSimulado::Bombas() const
-{
+std::vector<std::int16_t> TControladorSimulado::Bombas() const {
     std::vector<std::int16_t> r;
     for (const auto &par : FEstacion)
         r.push_back(static_cast<std::int16_t>(par.first));
@@ -587,8 +568,8 @@ std::vector<std::int16_t> TControladorSimulado::Bombas() const
 
 // --- delivery objects --------------------------------------------------------------------
 
-std::int16_t TControladorSimulado::BloqueaVenta(const std::shared_ptr<TVenta> &venta, std::int32_t terminal)
-{
+std::int16_t TControladorSimulado::BloqueaVenta(const std::shared_ptr<TVenta> &venta,
+                                                std::int32_t terminal) {
     if (!FEnServicio)
         return Resultado::ServidorDetenido;
     if (terminal <= 0)
@@ -603,8 +584,8 @@ std::int16_t TControladorSimulado::BloqueaVenta(const std::shared_ptr<TVenta> &v
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::BorraVenta(const std::shared_ptr<TVenta> &venta, std::int32_t terminal, bool preaut)
-{
+std::int16_t TControladorSimulado::BorraVenta(const std::shared_ptr<TVenta> &venta,
+                                              std::int32_t terminal, bool preaut) {
     if (!FEnServicio)
         return Resultado::ServidorDetenido;
     if (terminal <= 0)
@@ -623,7 +604,8 @@ std::int16_t TControladorSimulado::BorraVenta(const std::shared_ptr<TVenta> &ven
             return Resultado::VentaBloqueadaOtra;
         // The profile the service read at its start decides.
         auto cfg = FEstacion.find(venta->Bomba);
-        if (venta->Tipo == TVenta::TTipo::Atascada && (cfg == FEstacion.end() || !cfg->second.Pospago))
+        if (venta->Tipo == TVenta::TTipo::Atascada &&
+            (cfg == FEstacion.end() || !cfg->second.Pospago))
             return Resultado::PerfilNoPermite;
     }
     venta->Borrada = true;
@@ -637,8 +619,7 @@ std::int16_t TControladorSimulado::BorraVenta(const std::shared_ptr<TVenta> &ven
     return Resultado::Correcto;
 }
 
-double TControladorSimulado::TotalManguera(int hoseId) const
-{
+double TControladorSimulado::TotalManguera(int hoseId) const {
     for (const auto &b : FEstacion)
         for (const TMangueraCfg &m : b.second.Mangueras)
             if (m.Id == hoseId)
@@ -646,13 +627,12 @@ double TControladorSimulado::TotalManguera(int hoseId) const
     throw EOleError(QStringLiteral("La manguera %1 ya no existe en la estacion").arg(hoseId));
 }
 
-bool TControladorSimulado::ExisteProducto(int gradeId) const
-{
+bool TControladorSimulado::ExisteProducto(int gradeId) const {
     return FProductos.find(gradeId) != FProductos.end();
 }
 
-bool TControladorSimulado::PrecioProducto(int gradeId, int nivel, double *precio, QString *nombre) const
-{
+bool TControladorSimulado::PrecioProducto(int gradeId, int nivel, double *precio,
+                                          QString *nombre) const {
     auto p = FProductos.find(gradeId);
     if (p == FProductos.end())
         return false;
@@ -667,16 +647,14 @@ bool TControladorSimulado::PrecioProducto(int gradeId, int nivel, double *precio
 
 // --- session -----------------------------------------------------------------------------
 
-TControladorSimulado::TSesion &TControladorSimulado::Sesion(TEnbSessionX *sesion)
-{
+TControladorSimulado::TSesion &TControladorSimulado::Sesion(TEnbSessionX *sesion) {
     TSesion &s = FSesiones[sesion];
     if (s.Terminal == 0)
         s.Terminal = FSiguienteTerminal++;
     return s;
 }
 
-std::int16_t TControladorSimulado::VerificaSesion(TEnbSessionX *sesion)
-{
+std::int16_t TControladorSimulado::VerificaSesion(TEnbSessionX *sesion) {
     if (!FEnServicio)
         return Resultado::ServidorDetenido;
     if (!Sesion(sesion).Iniciada)
@@ -684,8 +662,7 @@ std::int16_t TControladorSimulado::VerificaSesion(TEnbSessionX *sesion)
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::Logon(TEnbSessionX *sesion, std::int32_t argumento)
-{
+std::int16_t TControladorSimulado::Logon(TEnbSessionX *sesion, std::int32_t argumento) {
     TSesion &s = Sesion(sesion);
     const DWORD estado = TRegistroServicios::Instancia().Estado(NombreServicio);
     const bool arrancando = estado == SERVICE_START_PENDING;
@@ -706,27 +683,23 @@ std::int16_t TControladorSimulado::Logon(TEnbSessionX *sesion, std::int32_t argu
     return Resultado::Correcto;
 }
 
-QString TControladorSimulado::ResultText(TEnbSessionX *, std::int16_t codigo)
-{
+QString TControladorSimulado::ResultText(TEnbSessionX *, std::int16_t codigo) {
     return TextoResultado(codigo);
 }
 
-std::int16_t TControladorSimulado::Synchronise(TEnbSessionX *sesion)
-{
+std::int16_t TControladorSimulado::Synchronise(TEnbSessionX *sesion) {
     if (const std::int16_t c = VerificaSesion(sesion))
         return c;
     PublicaTodas();
     return Resultado::Correcto;
 }
 
-void TControladorSimulado::Refresh(TEnbSessionX *)
-{
+void TControladorSimulado::Refresh(TEnbSessionX *) {
     for (const auto &par : FBombas)
         emit EntregaActualCambio(static_cast<std::int16_t>(par.first));
 }
 
-std::int16_t TControladorSimulado::StopAll(TEnbSessionX *sesion)
-{
+std::int16_t TControladorSimulado::StopAll(TEnbSessionX *sesion) {
     if (const std::int16_t c = VerificaSesion(sesion))
         return c;
     for (const auto &par : FEstacion) {
@@ -742,8 +715,7 @@ std::int16_t TControladorSimulado::StopAll(TEnbSessionX *sesion)
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::AuthoriseAll(TEnbSessionX *sesion)
-{
+std::int16_t TControladorSimulado::AuthoriseAll(TEnbSessionX *sesion) {
     if (const std::int16_t c = VerificaSesion(sesion))
         return c;
     for (const auto &par : FEstacion) {
@@ -753,7 +725,8 @@ std::int16_t TControladorSimulado::AuthoriseAll(TEnbSessionX *sesion)
             continue;
         if (b.EnCurso) {
             b.Suspendida = false;
-        } else if (b.Levantada && !b.Pendiente && b.Autorizacion == TBomba::TAutorizacion::Ninguna) {
+        } else if (b.Levantada && !b.Pendiente &&
+                   b.Autorizacion == TBomba::TAutorizacion::Ninguna) {
             b.Autorizacion = TBomba::TAutorizacion::Pospago;
             IniciaVentaSiCabe(n);
         }
@@ -762,55 +735,39 @@ std::int16_t TControladorSimulado::AuthoriseAll(TEnbSessionX *sesion)
     return Resultado::Correcto;
 }
 
-std::int32_t TControladorSimulado::TerminalID(TEnbSessionX *sesion)
-{
+std::int32_t TControladorSimulado::TerminalID(TEnbSessionX *sesion) {
     return Sesion(sesion).Terminal;
 }
 
-std::int16_t TControladorSimulado::NumberOfPumps(TEnbSessionX *)
-{
+std::int16_t TControladorSimulado::NumberOfPumps(TEnbSessionX *) {
     return FEstacion.empty() ? 0 : static_cast<std::int16_t>(FEstacion.rbegin()->first);
 }
 
 void TControladorSimulado::SetSelectedPump(TEnbSessionX *, std::int16_t) {}
 
-std::int16_t TControladorSimulado::NumberOfTanks(TEnbSessionX *)
-{
-    return FTanques;
-}
+std::int16_t TControladorSimulado::NumberOfTanks(TEnbSessionX *) { return FTanques; }
 
 void TControladorSimulado::SetRunningTotalOn(TEnbSessionX *, bool) {}
 
-std::int16_t TControladorSimulado::NumberOfLoops(TEnbSessionX *)
-{
-    return FLazos;
-}
+std::int16_t TControladorSimulado::NumberOfLoops(TEnbSessionX *) { return FLazos; }
 
-void TControladorSimulado::Desconecta(TEnbSessionX *sesion)
-{
-    FSesiones.erase(sesion);
-}
+void TControladorSimulado::Desconecta(TEnbSessionX *sesion) { FSesiones.erase(sesion); }
 
 // --- pump members ------------------------------------------------------------------------
 
 void TControladorSimulado::SetSessionDispatch(std::int16_t) {}
 void TControladorSimulado::SetNumber(std::int16_t) {}
 
-std::int16_t TControladorSimulado::Number(std::int16_t bomba)
-{
-    return bomba;
-}
+std::int16_t TControladorSimulado::Number(std::int16_t bomba) { return bomba; }
 
 // Property reads have no result code: when they cannot answer they fail as a failed call
 // does, with the text of the reason.
-static void ExigeCorrecto(std::int16_t codigo)
-{
+static void ExigeCorrecto(std::int16_t codigo) {
     if (codigo != Resultado::Correcto)
         throw EOleError(TextoResultado(codigo));
 }
 
-TVariante TControladorSimulado::CurrentDelivery(std::int16_t bomba)
-{
+TVariante TControladorSimulado::CurrentDelivery(std::int16_t bomba) {
     ExigeCorrecto(Verifica(bomba));
     TBomba &b = Bomba(bomba);
     if (!b.Pendiente)
@@ -818,8 +775,7 @@ TVariante TControladorSimulado::CurrentDelivery(std::int16_t bomba)
     return TVariante(std::make_shared<TEntregaSim>(this, b.Pendiente));
 }
 
-std::int16_t TControladorSimulado::ReservedState(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::ReservedState(std::int16_t bomba) {
     ExigeCorrecto(Verifica(bomba));
     const TBomba &b = Bomba(bomba);
     if (b.Autorizacion == TBomba::TAutorizacion::Reservada)
@@ -839,8 +795,7 @@ void TControladorSimulado::SetTouchScreen(std::int16_t, bool) {}
 void TControladorSimulado::SetQuickSaleSelect(std::int16_t, bool) {}
 void TControladorSimulado::SetQuickAuthorise(std::int16_t, bool) {}
 
-std::int16_t TControladorSimulado::CurrentHose(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::CurrentHose(std::int16_t bomba) {
     ExigeCorrecto(Verifica(bomba));
     const TBomba &b = Bomba(bomba);
     if (b.Levantada)
@@ -852,14 +807,12 @@ std::int16_t TControladorSimulado::CurrentHose(std::int16_t bomba)
     return 0;
 }
 
-std::int16_t TControladorSimulado::CurrentLevel(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::CurrentLevel(std::int16_t bomba) {
     ExigeCorrecto(Verifica(bomba));
     return static_cast<std::int16_t>(FEstacion.at(bomba).Nivel);
 }
 
-std::int16_t TControladorSimulado::Authorise(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::Authorise(std::int16_t bomba) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -874,7 +827,8 @@ std::int16_t TControladorSimulado::Authorise(std::int16_t bomba)
     }
     if (b.Pendiente)
         return Resultado::VentaPendiente;
-    if (b.Autorizacion == TBomba::TAutorizacion::Reservada || b.Autorizacion == TBomba::TAutorizacion::Preautorizada)
+    if (b.Autorizacion == TBomba::TAutorizacion::Reservada ||
+        b.Autorizacion == TBomba::TAutorizacion::Preautorizada)
         return Resultado::EstadoNoPermite;
     b.Autorizacion = TBomba::TAutorizacion::Pospago;
     IniciaVentaSiCabe(bomba);
@@ -882,8 +836,7 @@ std::int16_t TControladorSimulado::Authorise(std::int16_t bomba)
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::Reserve(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::Reserve(std::int16_t bomba) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -896,9 +849,9 @@ std::int16_t TControladorSimulado::Reserve(std::int16_t bomba)
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::Preauthorise(std::int16_t bomba, std::int16_t tipo, Currency limite,
-                                                std::int16_t nivel, std::int16_t mascara)
-{
+std::int16_t TControladorSimulado::Preauthorise(std::int16_t bomba, std::int16_t tipo,
+                                                Currency limite, std::int16_t nivel,
+                                                std::int16_t mascara) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
@@ -928,20 +881,19 @@ std::int16_t TControladorSimulado::Preauthorise(std::int16_t bomba, std::int16_t
     return Resultado::Correcto;
 }
 
-std::int16_t TControladorSimulado::CancelReserve(std::int16_t bomba)
-{
+std::int16_t TControladorSimulado::CancelReserve(std::int16_t bomba) {
     if (const std::int16_t c = Verifica(bomba))
         return c;
     TBomba &b = Bomba(bomba);
-    if (b.Autorizacion != TBomba::TAutorizacion::Reservada && b.Autorizacion != TBomba::TAutorizacion::Preautorizada)
+    if (b.Autorizacion != TBomba::TAutorizacion::Reservada &&
+        b.Autorizacion != TBomba::TAutorizacion::Preautorizada)
         return Resultado::SinReserva;
     b.Autorizacion = TBomba::TAutorizacion::Ninguna;
     Publica(bomba);
     return Resultado::Correcto;
 }
 
-TVistaBomba TControladorSimulado::Vista(std::int16_t bomba)
-{
+TVistaBomba TControladorSimulado::Vista(std::int16_t bomba) {
     TVistaBomba v;
     v.Estado = EstadoDe(bomba);
     auto it = FBombas.find(bomba);

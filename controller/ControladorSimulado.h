@@ -77,8 +77,8 @@ public:
     void SetQuickSaleSelect(std::int16_t bomba, bool valor) override;
     void SetQuickAuthorise(std::int16_t bomba, bool valor) override;
     std::int16_t Authorise(std::int16_t bomba) override;
-    std::int16_t Preauthorise(std::int16_t bomba, std::int16_t tipo, Currency limite, std::int16_t nivel,
-                              std::int16_t mascara) override;
+    std::int16_t Preauthorise(std::int16_t bomba, std::int16_t tipo, Currency limite,
+                              std::int16_t nivel, std::int16_t mascara) override;
     std::int16_t CancelReserve(std::int16_t bomba) override;
     std::int16_t Reserve(std::int16_t bomba) override;
     TVistaBomba Vista(std::int16_t bomba) override;
@@ -87,7 +87,8 @@ public:
     struct TVenta;
     struct TBomba;
     std::int16_t BloqueaVenta(const std::shared_ptr<TVenta> &venta, std::int32_t terminal);
-    std::int16_t BorraVenta(const std::shared_ptr<TVenta> &venta, std::int32_t terminal, bool preaut);
+    std::int16_t BorraVenta(const std::shared_ptr<TVenta> &venta, std::int32_t terminal,
+                            bool preaut);
     double TotalManguera(int hoseId) const;
     bool PrecioProducto(int gradeId, int nivel, double *precio, QString *nombre) const;
     bool ExisteProducto(int gradeId) const;
@@ -133,13 +134,13 @@ private:
     QString FConexion;
     QString FUltimoError;
     bool FEnServicio = false;
-    std::map<int, TBombaCfg> FEstacion;        // by pump number (Pump_ID)
-    std::map<int, TProductoCfg> FProductos;    // by Grade_ID
-    std::map<std::pair<int, int>, double> FPrecios;   // (price profile, level) -> price
+    std::map<int, TBombaCfg> FEstacion;             // by pump number (Pump_ID)
+    std::map<int, TProductoCfg> FProductos;         // by Grade_ID
+    std::map<std::pair<int, int>, double> FPrecios; // (price profile, level) -> price
     int FNivelMaximo = 0;
     std::int16_t FTanques = 0;
     std::int16_t FLazos = 0;
-    std::map<int, std::unique_ptr<TBomba>> FBombas;   // run-time state, kept across restarts
+    std::map<int, std::unique_ptr<TBomba>> FBombas; // run-time state, kept across restarts
     std::map<TEnbSessionX *, TSesion> FSesiones;
     std::int32_t FSiguienteTerminal = 1;
     std::int64_t FSiguienteVenta = 1;

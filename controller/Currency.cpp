@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-Currency Currency::FromDouble(double valor)
-{
+Currency Currency::FromDouble(double valor) {
     const double escalado = valor * 10000.0;
     // 2^63 is the first value that no longer fits.
-    if (!std::isfinite(escalado) || escalado >= 9223372036854775808.0 || escalado < -9223372036854775808.0)
+    if (!std::isfinite(escalado) || escalado >= 9223372036854775808.0 ||
+        escalado < -9223372036854775808.0)
         throw std::range_error("Valor fuera del rango de moneda: " + std::to_string(valor));
     // nearbyint follows the current rounding mode; set it so a stray fesetround elsewhere
     // cannot change how halves go.

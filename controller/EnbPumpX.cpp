@@ -5,21 +5,17 @@
 #include <QLocale>
 #include <QPainter>
 
-TEnbPumpX::TEnbPumpX(QWidget *parent) : QWidget(parent)
-{
-    setAutoFillBackground(true);
-}
+TEnbPumpX::TEnbPumpX(QWidget *parent) : QWidget(parent) { setAutoFillBackground(true); }
 
-TControlador &TEnbPumpX::Backend()
-{
+TControlador &TEnbPumpX::Backend() {
     TEnbSessionX *sesion = FDispatch.Sesion();
     if (!sesion)
-        throw EOleError(QStringLiteral("El control de bomba no tiene sesion: asigne SessionDispatch antes de usarlo"));
+        throw EOleError(QStringLiteral(
+            "El control de bomba no tiene sesion: asigne SessionDispatch antes de usarlo"));
     return sesion->Controlador();
 }
 
-void TEnbPumpX::Conecta(TControlador *controlador)
-{
+void TEnbPumpX::Conecta(TControlador *controlador) {
     if (FConectado == controlador)
         return;
     if (FConectado)
@@ -38,18 +34,18 @@ void TEnbPumpX::Conecta(TControlador *controlador)
         if (bomba == FNumber)
             emit OnDeliveryStackEvent(this, bomba);
     });
-    connect(controlador, &TControlador::TotalCorriente, this, [this](std::int16_t bomba, double volumen, double importe) {
-        if (bomba != FNumber)
-            return;
-        FVista.Volumen = volumen;
-        FVista.Importe = importe;
-        update();
-        emit OnRunningTotalEvent(this, bomba, volumen, importe);
-    });
+    connect(controlador, &TControlador::TotalCorriente, this,
+            [this](std::int16_t bomba, double volumen, double importe) {
+                if (bomba != FNumber)
+                    return;
+                FVista.Volumen = volumen;
+                FVista.Importe = importe;
+                update();
+                emit OnRunningTotalEvent(this, bomba, volumen, importe);
+            });
 }
 
-void TEnbPumpX::SetSessionDispatch(const TSessionDispatch &Dispatch)
-{
+void TEnbPumpX::SetSessionDispatch(const TSessionDispatch &Dispatch) {
     // Record the call with the backend of the new session (an empty dispatch has none).
     TEnbSessionX *sesion = Dispatch.Sesion();
     if (sesion)
@@ -58,8 +54,7 @@ void TEnbPumpX::SetSessionDispatch(const TSessionDispatch &Dispatch)
     Conecta(sesion ? &sesion->Controlador() : nullptr);
 }
 
-void TEnbPumpX::SetNumber(std::int16_t Valor)
-{
+void TEnbPumpX::SetNumber(std::int16_t Valor) {
     Backend().SetNumber(Valor);
     FNumber = Valor;
     Redibuja();
@@ -77,21 +72,19 @@ void TEnbPumpX::SetQuickSaleSelect(bool Valor) { Backend().SetQuickSaleSelect(FN
 void TEnbPumpX::SetQuickAuthorise(bool Valor) { Backend().SetQuickAuthorise(FNumber, Valor); }
 std::int16_t TEnbPumpX::Authorise() { return Backend().Authorise(FNumber); }
 
-std::int16_t TEnbPumpX::Preauthorise(std::int16_t Tipo, Currency Limite, std::int16_t Nivel, std::int16_t Mascara)
-{
+std::int16_t TEnbPumpX::Preauthorise(std::int16_t Tipo, Currency Limite, std::int16_t Nivel,
+                                     std::int16_t Mascara) {
     return Backend().Preauthorise(FNumber, Tipo, Limite, Nivel, Mascara);
 }
 
 std::int16_t TEnbPumpX::CancelReserve() { return Backend().CancelReserve(FNumber); }
 std::int16_t TEnbPumpX::Reserve() { return Backend().Reserve(FNumber); }
 
-void TEnbPumpX::SetOnStateChangeEvent(TEnbPumpXStateChangeEvent Handler)
-{
+void TEnbPumpX::SetOnStateChangeEvent(TEnbPumpXStateChangeEvent Handler) {
     FOnStateChangeEvent = std::move(Handler);
 }
 
-void TEnbPumpX::AlCambiarEstado(std::int16_t bomba, std::int16_t estado)
-{
+void TEnbPumpX::AlCambiarEstado(std::int16_t bomba, std::int16_t estado) {
     if (bomba != FNumber || FNumber == 0)
         return;
     Redibuja();
@@ -100,20 +93,15 @@ void TEnbPumpX::AlCambiarEstado(std::int16_t bomba, std::int16_t estado)
         FOnStateChangeEvent(this, FNumber, estado);
 }
 
-void TEnbPumpX::Redibuja()
-{
+void TEnbPumpX::Redibuja() {
     if (FConectado && FNumber != 0)
         FVista = FConectado->Vista(FNumber);
     update();
 }
 
-QSize TEnbPumpX::sizeHint() const
-{
-    return {112, 120};
-}
+QSize TEnbPumpX::sizeHint() const { return {112, 120}; }
 
-void TEnbPumpX::paintEvent(QPaintEvent *)
-{
+void TEnbPumpX::paintEvent(QPaintEvent *) {
     QPainter p(this);
     const QRect r = rect().adjusted(2, 2, -3, -3);
     p.fillRect(rect(), QColor(0, 0, 64));
@@ -125,7 +113,8 @@ void TEnbPumpX::paintEvent(QPaintEvent *)
     grande.setPixelSize(22);
     p.setFont(grande);
     const int alto = r.height();
-    p.drawText(QRect(r.left(), r.top() + 2, r.width(), alto * 2 / 5), Qt::AlignCenter, QString::number(FNumber));
+    p.drawText(QRect(r.left(), r.top() + 2, r.width(), alto * 2 / 5), Qt::AlignCenter,
+               QString::number(FNumber));
     QFont chica = font();
     chica.setPixelSize(11);
     p.setFont(chica);
@@ -134,14 +123,15 @@ void TEnbPumpX::paintEvent(QPaintEvent *)
                NombreEstado(FVista.Estado));
     p.setPen(QColor(0, 255, 0));
     const QLocale local;
-    p.drawText(QRect(r.left() + 4, r.top() + alto * 3 / 5, r.width() - 8, alto / 5), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRect(r.left() + 4, r.top() + alto * 3 / 5, r.width() - 8, alto / 5),
+               Qt::AlignRight | Qt::AlignVCenter,
                local.toString(FVista.Volumen, 'f', 2) + QStringLiteral(" L"));
-    p.drawText(QRect(r.left() + 4, r.top() + alto * 4 / 5, r.width() - 8, alto / 5), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(QRect(r.left() + 4, r.top() + alto * 4 / 5, r.width() - 8, alto / 5),
+               Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("$ ") + local.toString(FVista.Importe, 'f', 2));
 }
 
-void TEnbPumpX::mousePressEvent(QMouseEvent *event)
-{
+void TEnbPumpX::mousePressEvent(QMouseEvent *event) {
     QWidget::mousePressEvent(event);
     if (FNumber == 0)
         return;

@@ -11,7 +11,8 @@
 
 class TEnbPumpX;
 
-using TEnbPumpXStateChangeEvent = std::function<void(QObject *Sender, std::int16_t Number, std::int16_t NewState)>;
+using TEnbPumpXStateChangeEvent =
+    std::function<void(QObject *Sender, std::int16_t Number, std::int16_t NewState)>;
 
 class TEnbPumpX : public QWidget {
     Q_OBJECT
@@ -35,7 +36,8 @@ public:
     void SetQuickSaleSelect(bool Valor);
     void SetQuickAuthorise(bool Valor);
     std::int16_t Authorise();
-    std::int16_t Preauthorise(std::int16_t Tipo, Currency Limite, std::int16_t Nivel, std::int16_t Mascara);
+    std::int16_t Preauthorise(std::int16_t Tipo, Currency Limite, std::int16_t Nivel,
+                              std::int16_t Mascara);
     std::int16_t CancelReserve();
     std::int16_t Reserve();
 

@@ -51,8 +51,9 @@ public:
 signals:
     void OnPumpSelectedEvent(QObject *ASender, std::int16_t PumpNumber);
     void OnServerError(QObject *ASender, std::int16_t ErrorCode);
-    void OnServerMessage(QObject *ASender, std::int16_t EventType, std::int16_t EventLevel, std::int16_t DeviceType,
-                         std::int32_t DeviceID, std::int32_t DeviceNumber, const QString &Text);
+    void OnServerMessage(QObject *ASender, std::int16_t EventType, std::int16_t EventLevel,
+                         std::int16_t DeviceType, std::int32_t DeviceID, std::int32_t DeviceNumber,
+                         const QString &Text);
     void OnClientNotification(QObject *ASender, std::int32_t NotificationID);
     void OnOPTDownloadStatus(QObject *ASender, std::int32_t OPTNumber, std::int16_t Status);
 

@@ -12,8 +12,7 @@
 #include <functional>
 
 TFSimulador::TFSimulador(TControladorSimulado &controlador, QWidget *parent)
-    : QWidget(parent, Qt::Window), FControlador(&controlador)
-{
+    : QWidget(parent, Qt::Window), FControlador(&controlador) {
     setObjectName(QStringLiteral("FSimulador"));
     setWindowTitle(QStringLiteral("Simulador"));
     auto *todo = new QVBoxLayout(this);
@@ -34,8 +33,7 @@ TFSimulador::TFSimulador(TControladorSimulado &controlador, QWidget *parent)
     Reconstruye();
 }
 
-void TFSimulador::Reconstruye()
-{
+void TFSimulador::Reconstruye() {
     // Later: the click that got us here may come from a button of the old rows.
     FFilas->hide();
     FFilas->deleteLater();
@@ -71,13 +69,17 @@ void TFSimulador::Reconstruye()
         QDoubleSpinBox *litros = f.Litros;
         QPointer<TControladorSimulado> c = FControlador;
         const TBoton botones[] = {
-            {"Levantar", "Levantar", [=] { return c->LevantaManguera(n, static_cast<std::int16_t>(manguera->value())); }},
+            {"Levantar", "Levantar",
+             [=] { return c->LevantaManguera(n, static_cast<std::int16_t>(manguera->value())); }},
             {"Despachar", "Despachar", [=] { return c->Despacha(n, litros->value()); }},
             {"Colgar", "Colgar", [=] { return c->CuelgaManguera(n); }},
             {"Fallar", "Fallar", [=] { return c->FallaBomba(n); }},
             {"Recuperar", "Recuperar", [=] { return c->RecuperaBomba(n); }},
             {"Atascar", "Venta atascada",
-             [=] { return c->HazVentaAtascada(n, static_cast<std::int16_t>(manguera->value()), litros->value()); }},
+             [=] {
+                 return c->HazVentaAtascada(n, static_cast<std::int16_t>(manguera->value()),
+                                            litros->value());
+             }},
         };
         int columna = 3;
         for (const TBoton &b : botones) {
@@ -101,13 +103,12 @@ void TFSimulador::Reconstruye()
     FFilas->show();
 }
 
-void TFSimulador::Informa(std::int16_t bomba, const QString &accion, std::int16_t codigo)
-{
-    FResultado->setText(QStringLiteral("Bomba %1, %2: %3").arg(bomba).arg(accion, TextoResultado(codigo)));
+void TFSimulador::Informa(std::int16_t bomba, const QString &accion, std::int16_t codigo) {
+    FResultado->setText(
+        QStringLiteral("Bomba %1, %2: %3").arg(bomba).arg(accion, TextoResultado(codigo)));
 }
 
-void TFSimulador::MuestraEstado(std::int16_t bomba, std::int16_t estado)
-{
+void TFSimulador::MuestraEstado(std::int16_t bomba, std::int16_t estado) {
     auto f = FFila.find(bomba);
     if (f != FFila.end())
         f->second.Estado->setText(NombreEstado(estado));

@@ -29,10 +29,10 @@ public:
 
 class TVariante {
 public:
-    TVariante() = default;                                // empty
-    TVariante(double numero);                             // NOLINT: implicit on purpose
-    TVariante(std::int32_t numero);                       // NOLINT
-    TVariante(std::shared_ptr<TObjetoTardio> objeto);     // NOLINT; a null pointer is empty
+    TVariante() = default;                            // empty
+    TVariante(double numero);                         // NOLINT: implicit on purpose
+    TVariante(std::int32_t numero);                   // NOLINT
+    TVariante(std::shared_ptr<TObjetoTardio> objeto); // NOLINT; a null pointer is empty
 
     bool EsVacia() const { return FTipo == TTipo::Vacia; }
     bool EsNumero() const { return FTipo == TTipo::Numero; }
@@ -55,6 +55,6 @@ private:
 };
 
 // Helpers for objects: argument checks and the unknown-member failure, with uniform messages.
-void ExigeArgumentos(const TObjetoTardio &objeto, const QString &miembro, const QList<TVariante> &args,
-                     int cuantos);
+void ExigeArgumentos(const TObjetoTardio &objeto, const QString &miembro,
+                     const QList<TVariante> &args, int cuantos);
 [[noreturn]] void MiembroDesconocido(const TObjetoTardio &objeto, const QString &miembro);

@@ -22,8 +22,7 @@ const QString kServicio = QStringLiteral("psrvr");
 // manual clock, so the service's second-long starts and stops pass at once.
 class SimuladoTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConexion);
@@ -37,46 +36,42 @@ protected:
         QObject::connect(FSesion.get(), &TEnbSessionX::OnServerError,
                          [this](QObject *, std::int16_t c) { FErrores.push_back(c); });
         QObject::connect(FSesion.get(), &TEnbSessionX::OnServerMessage,
-                         [this](QObject *, std::int16_t, std::int16_t, std::int16_t, std::int32_t, std::int32_t,
-                                const QString &t) { FMensajes << t; });
+                         [this](QObject *, std::int16_t, std::int16_t, std::int16_t, std::int32_t,
+                                std::int32_t, const QString &t) { FMensajes << t; });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FBombas.clear();
         FSesion.reset();
         FSim.reset();
         QSqlDatabase::removeDatabase(kConexion);
     }
 
-    void Sql(const QString &sentencia)
-    {
+    void Sql(const QString &sentencia) {
         QSqlQuery q(QSqlDatabase::database(kConexion));
-        ASSERT_TRUE(q.exec(sentencia)) << q.lastError().text().toStdString() << "\n" << sentencia.toStdString();
+        ASSERT_TRUE(q.exec(sentencia)) << q.lastError().text().toStdString() << "\n"
+                                       << sentencia.toStdString();
     }
-    double Numero(const QString &consulta)
-    {
+    double Numero(const QString &consulta) {
         QSqlQuery q(QSqlDatabase::database(kConexion));
         EXPECT_TRUE(q.exec(consulta) && q.next()) << q.lastError().text().toStdString();
         return q.value(0).toDouble();
     }
     // A pump control as the position windows set it up, recording its state changes.
-    TEnbPumpX &Bomba(std::int16_t n)
-    {
+    TEnbPumpX &Bomba(std::int16_t n) {
         auto b = std::make_unique<TEnbPumpX>();
         b->SetSessionDispatch(FSesion->SessionDispatch());
         b->SetNumber(n);
-        b->SetOnStateChangeEvent([this](QObject *, std::int16_t num, std::int16_t e) { FEstados.emplace_back(num, e); });
+        b->SetOnStateChangeEvent(
+            [this](QObject *, std::int16_t num, std::int16_t e) { FEstados.emplace_back(num, e); });
         FBombas.push_back(std::move(b));
         return *FBombas.back();
     }
-    void Reinicia()
-    {
+    void Reinicia() {
         ASSERT_TRUE(DetieneServicio(QString(), kServicio));
         ASSERT_TRUE(IniciaServicio(QString(), kServicio));
     }
     std::int32_t Terminal() { return FSesion->TerminalID(); }
-    static std::int32_t Codigo(const TVariante &v, const char *metodo, std::int32_t terminal)
-    {
+    static std::int32_t Codigo(const TVariante &v, const char *metodo, std::int32_t terminal) {
         return v.Invoca(QString::fromLatin1(metodo), {terminal}).AEntero();
     }
 
@@ -91,8 +86,7 @@ protected:
     QStringList FMensajes;
 };
 
-TEST_F(SimuladoTest, ReadsTheDemoStation)
-{
+TEST_F(SimuladoTest, ReadsTheDemoStation) {
     EXPECT_EQ(TControladorSimulado::Actual(), FSim.get());
     EXPECT_EQ(FSesion->Logon(2), 0);
     EXPECT_EQ(FSesion->NumberOfPumps(), 4);
@@ -104,8 +98,7 @@ TEST_F(SimuladoTest, ReadsTheDemoStation)
 }
 
 // Logon answers: 0, 30, 31, 32 and 34 are logons (each with its own warning), the others not.
-TEST_F(SimuladoTest, LogonCodesMeanWhatTheySay)
-{
+TEST_F(SimuladoTest, LogonCodesMeanWhatTheySay) {
     struct TCaso {
         const char *Que;
         std::function<void(TEnbSessionX &)> Prepara;
@@ -118,7 +111,8 @@ TEST_F(SimuladoTest, LogonCodesMeanWhatTheySay)
         {"again: already on", [](TEnbSessionX &s) { ASSERT_EQ(s.Logon(2), 0); }, 2, 32},
         {"older client", nada, 1, 30},
         {"unknown client", nada, 7, 33},
-        {"service stopped", [](TEnbSessionX &) { ASSERT_TRUE(DetieneServicio(QString(), kServicio)); }, 2, 7},
+        {"service stopped",
+         [](TEnbSessionX &) { ASSERT_TRUE(DetieneServicio(QString(), kServicio)); }, 2, 7},
         {"service starting",
          [](TEnbSessionX &) {
              ASSERT_TRUE(DetieneServicio(QString(), kServicio));
@@ -138,7 +132,8 @@ TEST_F(SimuladoTest, LogonCodesMeanWhatTheySay)
         const std::int16_t codigo = FSesion->Logon(c.Argumento);
         EXPECT_EQ(codigo, c.Esperado) << c.Que;
         EXPECT_EQ(LogonAceptado(codigo), codigo != 33 && codigo != 7) << c.Que;
-        EXPECT_FALSE(FSesion->ResultText(codigo).startsWith("Codigo de resultado desconocido")) << c.Que;
+        EXPECT_FALSE(FSesion->ResultText(codigo).startsWith("Codigo de resultado desconocido"))
+            << c.Que;
         // Leave the service running for the next case.
         FReloj.Avanza(2000);
         if (TRegistroServicios::Instancia().Estado("psrvr") == SERVICE_STOPPED) {
@@ -147,8 +142,7 @@ TEST_F(SimuladoTest, LogonCodesMeanWhatTheySay)
     }
 }
 
-TEST_F(SimuladoTest, PostPaidSaleFromLiftToClear)
-{
+TEST_F(SimuladoTest, PostPaidSaleFromLiftToClear) {
     ASSERT_EQ(FSesion->Logon(2), 0);
     TEnbPumpX &bomba = Bomba(1);
     const double totalAntes = Numero("SELECT Volume_Total FROM Hoses WHERE Hose_ID = 1");
@@ -158,7 +152,8 @@ TEST_F(SimuladoTest, PostPaidSaleFromLiftToClear)
     ASSERT_EQ(bomba.Authorise(), 0);
     EXPECT_EQ(FSim->EstadoDe(1), EstadoBomba::DespachoPospago);
     ASSERT_EQ(FSim->Despacha(1, 10.0), 0);
-    EXPECT_TRUE(bomba.CurrentDelivery().EsVacia()) << "a sale in progress is no current delivery yet";
+    EXPECT_TRUE(bomba.CurrentDelivery().EsVacia())
+        << "a sale in progress is no current delivery yet";
     ASSERT_EQ(FSim->CuelgaManguera(1), 0);
 
     EXPECT_EQ(FEstados, (std::vector<std::pair<int, int>>{{1, EstadoBomba::Llamando},
@@ -181,8 +176,7 @@ TEST_F(SimuladoTest, PostPaidSaleFromLiftToClear)
     EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::VentaBloqueadaOtra);
 }
 
-TEST_F(SimuladoTest, LockTwiceAnswers35AndClearFreesThePump)
-{
+TEST_F(SimuladoTest, LockTwiceAnswers35AndClearFreesThePump) {
     TEnbPumpX &bomba = Bomba(2);
     ASSERT_EQ(bomba.Authorise(), 0);
     ASSERT_EQ(FSim->LevantaManguera(2, 2), 0);
@@ -198,8 +192,7 @@ TEST_F(SimuladoTest, LockTwiceAnswers35AndClearFreesThePump)
     EXPECT_EQ(bomba.Authorise(), 0);
 }
 
-TEST_F(SimuladoTest, PreauthorizedSaleWithItsReservationAndThePendingCode14)
-{
+TEST_F(SimuladoTest, PreauthorizedSaleWithItsReservationAndThePendingCode14) {
     TEnbPumpX &bomba = Bomba(3);
     const Currency cien = Currency::FromDouble(100.0);
     EXPECT_EQ(bomba.ReservedState(), EstadoReserva::Libre);
@@ -218,7 +211,8 @@ TEST_F(SimuladoTest, PreauthorizedSaleWithItsReservationAndThePendingCode14)
     ASSERT_EQ(FSim->Despacha(3, 30.0), 0);
     ASSERT_EQ(FSim->CuelgaManguera(3), 0);
     EXPECT_EQ(FEstados.back(), std::make_pair(3, int(EstadoBomba::Inactiva)));
-    EXPECT_EQ(FEstados[FEstados.size() - 2], std::make_pair(3, int(EstadoBomba::FinDespachoPreaut)));
+    EXPECT_EQ(FEstados[FEstados.size() - 2],
+              std::make_pair(3, int(EstadoBomba::FinDespachoPreaut)));
     const TVariante venta = bomba.CurrentDelivery();
     EXPECT_DOUBLE_EQ(venta.Invoca("value").ADouble(), 100.0);
     EXPECT_NEAR(venta.Invoca("volume").ADouble() * 21.5, 100.0, 0.03);
@@ -234,11 +228,11 @@ TEST_F(SimuladoTest, PreauthorizedSaleWithItsReservationAndThePendingCode14)
     EXPECT_EQ(Codigo(venta, "clearPreauth", Terminal()), 0);
     ASSERT_EQ(bomba.Reserve(), 0);
     EXPECT_EQ(bomba.Preauthorise(4, cien, 1, 1), 0);
-    EXPECT_EQ(FSim->EstadoDe(3), EstadoBomba::DespachoPreaut) << "the lifted nozzle dispenses at once";
+    EXPECT_EQ(FSim->EstadoDe(3), EstadoBomba::DespachoPreaut)
+        << "the lifted nozzle dispenses at once";
 }
 
-TEST_F(SimuladoTest, HoseOutsideTheMaskDoesNotDispense)
-{
+TEST_F(SimuladoTest, HoseOutsideTheMaskDoesNotDispense) {
     TEnbPumpX &bomba = Bomba(1);
     ASSERT_EQ(bomba.Reserve(), 0);
     ASSERT_EQ(bomba.Preauthorise(4, Currency::FromDouble(50.0), 2, 0b100), 0);
@@ -248,11 +242,11 @@ TEST_F(SimuladoTest, HoseOutsideTheMaskDoesNotDispense)
     ASSERT_EQ(FSim->LevantaManguera(1, 3), 0);
     ASSERT_EQ(FSim->Despacha(1, 1.0), 0);
     ASSERT_EQ(FSim->CuelgaManguera(1), 0);
-    EXPECT_DOUBLE_EQ(bomba.CurrentDelivery().Invoca("value").ADouble(), 23.05) << "diesel at level 2";
+    EXPECT_DOUBLE_EQ(bomba.CurrentDelivery().Invoca("value").ADouble(), 23.05)
+        << "diesel at level 2";
 }
 
-TEST_F(SimuladoTest, StuckSaleIsFreedOnlyAfterProfile2AndARestart)
-{
+TEST_F(SimuladoTest, StuckSaleIsFreedOnlyAfterProfile2AndARestart) {
     TEnbPumpX &bomba = Bomba(2);
     ASSERT_EQ(FSim->HazVentaAtascada(2, 1, 15.0), 0);
     TVariante venta = bomba.CurrentDelivery();
@@ -261,9 +255,11 @@ TEST_F(SimuladoTest, StuckSaleIsFreedOnlyAfterProfile2AndARestart)
     EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::PerfilNoPermite);
     EXPECT_EQ(bomba.Authorise(), Resultado::VentaPendiente) << "the position is stuck";
 
-    Sql("INSERT INTO pump_profile (pump_profile_id, Pump_Profile_name, allow_postpay) VALUES (2, 'Pospago', 1)");
+    Sql("INSERT INTO pump_profile (pump_profile_id, Pump_Profile_name, allow_postpay) VALUES (2, "
+        "'Pospago', 1)");
     Sql("UPDATE Pumps SET Pump_Profile_ID = 2 WHERE Pump_ID = 2");
-    EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::PerfilNoPermite) << "read only at the service's start";
+    EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::PerfilNoPermite)
+        << "read only at the service's start";
 
     Reinicia();
     venta = bomba.CurrentDelivery();
@@ -282,8 +278,7 @@ TEST_F(SimuladoTest, StuckSaleIsFreedOnlyAfterProfile2AndARestart)
     EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::PerfilNoPermite);
 }
 
-TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines)
-{
+TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines) {
     ASSERT_EQ(FSesion->Logon(2), 0);
     TEnbPumpX &bomba = Bomba(1);
     ASSERT_EQ(FSim->LevantaManguera(1, 1), 0);
@@ -301,7 +296,8 @@ TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines)
     EXPECT_EQ(FEstados.front(), std::make_pair(1, int(EstadoBomba::FinDespacho)));
     EXPECT_EQ(FEstados.back(), std::make_pair(1, int(EstadoBomba::Desconocido)));
 
-    for (std::int16_t codigo : {bomba.Authorise(), bomba.Reserve(), FSesion->StopAll(), FSesion->AuthoriseAll()}) {
+    for (std::int16_t codigo :
+         {bomba.Authorise(), bomba.Reserve(), FSesion->StopAll(), FSesion->AuthoriseAll()}) {
         EXPECT_EQ(codigo, Resultado::ServidorDetenido);
         EXPECT_EQ(FSesion->ResultText(codigo), "Sin conexion con el servidor del controlador");
     }
@@ -321,8 +317,7 @@ TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines)
     EXPECT_EQ(FErrores.size(), 1u);
 }
 
-TEST_F(SimuladoTest, SessionCallsNeedALogon)
-{
+TEST_F(SimuladoTest, SessionCallsNeedALogon) {
     EXPECT_EQ(FSesion->StopAll(), Resultado::SinSesion);
     EXPECT_EQ(FSesion->Synchronise(), Resultado::SinSesion);
     ASSERT_EQ(FSesion->Logon(2), 0);
@@ -331,8 +326,7 @@ TEST_F(SimuladoTest, SessionCallsNeedALogon)
     EXPECT_NE(otra.TerminalID(), FSesion->TerminalID());
 }
 
-TEST_F(SimuladoTest, StopAllSuspendsAndAuthoriseAllResumes)
-{
+TEST_F(SimuladoTest, StopAllSuspendsAndAuthoriseAllResumes) {
     ASSERT_EQ(FSesion->Logon(2), 0);
     Bomba(1).Authorise();
     ASSERT_EQ(FSim->LevantaManguera(1, 1), 0);
@@ -342,11 +336,11 @@ TEST_F(SimuladoTest, StopAllSuspendsAndAuthoriseAllResumes)
     EXPECT_EQ(FSim->Despacha(1, 1.0), Resultado::EstadoNoPermite);
     ASSERT_EQ(FSesion->AuthoriseAll(), 0);
     EXPECT_EQ(FSim->EstadoDe(1), EstadoBomba::DespachoPospago);
-    EXPECT_EQ(FSim->EstadoDe(2), EstadoBomba::DespachoPospago) << "the calling pump is authorized too";
+    EXPECT_EQ(FSim->EstadoDe(2), EstadoBomba::DespachoPospago)
+        << "the calling pump is authorized too";
 }
 
-TEST_F(SimuladoTest, FailedPumpReportsAndRecovers)
-{
+TEST_F(SimuladoTest, FailedPumpReportsAndRecovers) {
     TEnbPumpX &bomba = Bomba(4);
     ASSERT_EQ(FSim->FallaBomba(4), 0);
     EXPECT_EQ(FEstados.back(), std::make_pair(4, int(EstadoBomba::NoResponde)));
@@ -360,13 +354,13 @@ TEST_F(SimuladoTest, FailedPumpReportsAndRecovers)
 }
 
 // Out-of-range input answers a code with a real text; nothing crashes or passes silently.
-TEST_F(SimuladoTest, BadInputAnswersACodeWithItsText)
-{
+TEST_F(SimuladoTest, BadInputAnswersACodeWithItsText) {
     TEnbPumpX &uno = Bomba(1);
     TEnbPumpX &nueve = Bomba(9);
     TEnbPumpX &negativa = Bomba(-3);
     const Currency diez = Currency::FromDouble(10.0);
-    auto reservaYPreautoriza = [&](std::int16_t tipo, Currency limite, std::int16_t nivel, std::int16_t mascara) {
+    auto reservaYPreautoriza = [&](std::int16_t tipo, Currency limite, std::int16_t nivel,
+                                   std::int16_t mascara) {
         uno.CancelReserve();
         uno.Reserve();
         return uno.Preauthorise(tipo, limite, nivel, mascara);
@@ -382,32 +376,43 @@ TEST_F(SimuladoTest, BadInputAnswersACodeWithItsText)
         {"pump 0 lift", [&] { return FSim->LevantaManguera(0, 1); }, Resultado::BombaInvalida},
         {"hose 4 of 3", [&] { return FSim->LevantaManguera(1, 4); }, Resultado::MangueraInvalida},
         {"hose 0", [&] { return FSim->LevantaManguera(1, 0); }, Resultado::MangueraInvalida},
-        {"stuck sale on hose 9", [&] { return FSim->HazVentaAtascada(1, 9, 1.0); }, Resultado::MangueraInvalida},
+        {"stuck sale on hose 9", [&] { return FSim->HazVentaAtascada(1, 9, 1.0); },
+         Resultado::MangueraInvalida},
         {"negative litres", [&] { return FSim->Despacha(1, -1.0); }, 3},
-        {"hang up with no nozzle", [&] { return FSim->CuelgaManguera(1); }, Resultado::EstadoNoPermite},
+        {"hang up with no nozzle", [&] { return FSim->CuelgaManguera(1); },
+         Resultado::EstadoNoPermite},
         {"level 0", [&] { return reservaYPreautoriza(4, diez, 0, 1); }, Resultado::NivelInvalido},
-        {"level 255", [&] { return reservaYPreautoriza(4, diez, 255, 1); }, Resultado::NivelInvalido},
-        {"empty mask", [&] { return reservaYPreautoriza(4, diez, 1, 0); }, Resultado::MascaraInvalida},
-        {"mask of hose 4", [&] { return reservaYPreautoriza(4, diez, 1, 8); }, Resultado::MascaraInvalida},
-        {"mask above 8 bits", [&] { return reservaYPreautoriza(4, diez, 1, 256); }, Resultado::MascaraInvalida},
-        {"negative mask", [&] { return reservaYPreautoriza(4, diez, 1, -1); }, Resultado::MascaraInvalida},
-        {"zero limit", [&] { return reservaYPreautoriza(4, Currency{0}, 1, 1); }, Resultado::LimiteInvalido},
-        {"negative limit", [&] { return reservaYPreautoriza(4, Currency{-10000}, 1, 1); }, Resultado::LimiteInvalido},
-        {"huge limit", [&] { return reservaYPreautoriza(4, Currency::FromDouble(1e7), 1, 1); }, Resultado::LimiteInvalido},
-        {"type 3", [&] { return reservaYPreautoriza(3, diez, 1, 1); }, Resultado::TipoPreautInvalido},
+        {"level 255", [&] { return reservaYPreautoriza(4, diez, 255, 1); },
+         Resultado::NivelInvalido},
+        {"empty mask", [&] { return reservaYPreautoriza(4, diez, 1, 0); },
+         Resultado::MascaraInvalida},
+        {"mask of hose 4", [&] { return reservaYPreautoriza(4, diez, 1, 8); },
+         Resultado::MascaraInvalida},
+        {"mask above 8 bits", [&] { return reservaYPreautoriza(4, diez, 1, 256); },
+         Resultado::MascaraInvalida},
+        {"negative mask", [&] { return reservaYPreautoriza(4, diez, 1, -1); },
+         Resultado::MascaraInvalida},
+        {"zero limit", [&] { return reservaYPreautoriza(4, Currency{0}, 1, 1); },
+         Resultado::LimiteInvalido},
+        {"negative limit", [&] { return reservaYPreautoriza(4, Currency{-10000}, 1, 1); },
+         Resultado::LimiteInvalido},
+        {"huge limit", [&] { return reservaYPreautoriza(4, Currency::FromDouble(1e7), 1, 1); },
+         Resultado::LimiteInvalido},
+        {"type 3", [&] { return reservaYPreautoriza(3, diez, 1, 1); },
+         Resultado::TipoPreautInvalido},
     };
     for (const TCaso &c : casos) {
         const std::int16_t codigo = c.Llamada();
         EXPECT_EQ(codigo, c.Esperado) << c.Que;
-        EXPECT_FALSE(FSesion->ResultText(codigo).startsWith("Codigo de resultado desconocido")) << c.Que;
+        EXPECT_FALSE(FSesion->ResultText(codigo).startsWith("Codigo de resultado desconocido"))
+            << c.Que;
     }
     EXPECT_THROW(nueve.CurrentDelivery(), EOleError);
     EXPECT_THROW(nueve.CurrentHose(), EOleError);
     EXPECT_EQ(FSesion->ResultText(999), "Codigo de resultado desconocido: 999");
 }
 
-TEST_F(SimuladoTest, LateBoundMembersOfTheSaleObjects)
-{
+TEST_F(SimuladoTest, LateBoundMembersOfTheSaleObjects) {
     TEnbPumpX &bomba = Bomba(1);
     ASSERT_EQ(FSim->HazVentaAtascada(1, 2, 2.0), 0);
     const TVariante venta = bomba.CurrentDelivery();
@@ -426,4 +431,4 @@ TEST_F(SimuladoTest, LateBoundMembersOfTheSaleObjects)
     EXPECT_TRUE(bomba.CurrentDelivery().Invoca("hose").Invoca("grade").EsVacia());
 }
 
-}   // namespace
+} // namespace

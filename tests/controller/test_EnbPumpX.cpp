@@ -13,16 +13,14 @@ protected:
     TEnbSessionX FSesion{nullptr, &FGuion};
 };
 
-TEST_F(EnbPumpXTest, NumberWithoutASessionFailsAndReachesNoController)
-{
+TEST_F(EnbPumpXTest, NumberWithoutASessionFailsAndReachesNoController) {
     TEnbPumpX bomba;
     EXPECT_THROW(bomba.SetNumber(1), EOleError);
     EXPECT_THROW(bomba.Authorise(), EOleError);
     EXPECT_TRUE(FGuion.Llamadas.isEmpty());
 }
 
-TEST_F(EnbPumpXTest, ForwardsEveryCallInOrderWithItsPumpNumber)
-{
+TEST_F(EnbPumpXTest, ForwardsEveryCallInOrderWithItsPumpNumber) {
     TEnbPumpX bomba;
     bomba.SetSessionDispatch(FSesion.SessionDispatch());
     bomba.SetNumber(3);
@@ -32,13 +30,13 @@ TEST_F(EnbPumpXTest, ForwardsEveryCallInOrderWithItsPumpNumber)
     bomba.SetQuickAuthorise(false);
     bomba.SetQuickSaleSelect(false);
     bomba.Preauthorise(4, Currency::FromDouble(10.0), 2, 4);
-    EXPECT_EQ(FGuion.Detalle, QStringList({"SetSessionDispatch(0)", "SetNumber(3)", "SetPopupEnabled(3,0)",
-                                           "SetTouchScreen(3,0)", "SetBeepEnabled(3,0)", "SetQuickAuthorise(3,0)",
-                                           "SetQuickSaleSelect(3,0)", "Preauthorise(3,4,100000,2,4)"}));
+    EXPECT_EQ(FGuion.Detalle,
+              QStringList({"SetSessionDispatch(0)", "SetNumber(3)", "SetPopupEnabled(3,0)",
+                           "SetTouchScreen(3,0)", "SetBeepEnabled(3,0)", "SetQuickAuthorise(3,0)",
+                           "SetQuickSaleSelect(3,0)", "Preauthorise(3,4,100000,2,4)"}));
 }
 
-TEST_F(EnbPumpXTest, ScriptedAnswersFailuresAndObjects)
-{
+TEST_F(EnbPumpXTest, ScriptedAnswersFailuresAndObjects) {
     TEnbPumpX bomba;
     bomba.SetSessionDispatch(FSesion.SessionDispatch());
     bomba.SetNumber(1);
@@ -65,15 +63,16 @@ TEST_F(EnbPumpXTest, ScriptedAnswersFailuresAndObjects)
     EXPECT_THROW(v.Invoca("hose").Invoca("grade"), EOleError);
 }
 
-TEST_F(EnbPumpXTest, StateChangesReachTheHandlerOfThatPumpOnly)
-{
+TEST_F(EnbPumpXTest, StateChangesReachTheHandlerOfThatPumpOnly) {
     TEnbPumpX uno, dos;
     for (auto [b, n] : {std::pair{&uno, 1}, std::pair{&dos, 2}}) {
         b->SetSessionDispatch(FSesion.SessionDispatch());
         b->SetNumber(static_cast<std::int16_t>(n));
     }
     std::vector<std::tuple<QObject *, int, int>> vistos;
-    const auto anota = [&](QObject *s, std::int16_t n, std::int16_t e) { vistos.emplace_back(s, n, e); };
+    const auto anota = [&](QObject *s, std::int16_t n, std::int16_t e) {
+        vistos.emplace_back(s, n, e);
+    };
     uno.SetOnStateChangeEvent(anota);
     dos.SetOnStateChangeEvent(anota);
     FGuion.DisparaCambioEstado(2, 5);
@@ -84,8 +83,7 @@ TEST_F(EnbPumpXTest, StateChangesReachTheHandlerOfThatPumpOnly)
     EXPECT_EQ(vistos[1], std::make_tuple(static_cast<QObject *>(&uno), 1, 3));
 }
 
-TEST_F(EnbPumpXTest, SessionGoneMakesCallsFailNotCrash)
-{
+TEST_F(EnbPumpXTest, SessionGoneMakesCallsFailNotCrash) {
     TEnbPumpX bomba;
     {
         TEnbSessionX efimera(nullptr, &FGuion);
@@ -97,8 +95,7 @@ TEST_F(EnbPumpXTest, SessionGoneMakesCallsFailNotCrash)
     EXPECT_FALSE(bomba.grab().isNull());
 }
 
-TEST_F(EnbPumpXTest, SessionEventsCarryTheSessionAsSender)
-{
+TEST_F(EnbPumpXTest, SessionEventsCarryTheSessionAsSender) {
     QObject *emisor = nullptr;
     std::int16_t codigo = 0;
     QString texto;
@@ -107,8 +104,8 @@ TEST_F(EnbPumpXTest, SessionEventsCarryTheSessionAsSender)
         codigo = c;
     });
     QObject::connect(&FSesion, &TEnbSessionX::OnServerMessage,
-                     [&](QObject *, std::int16_t, std::int16_t, std::int16_t, std::int32_t, std::int32_t,
-                         const QString &t) { texto = t; });
+                     [&](QObject *, std::int16_t, std::int16_t, std::int16_t, std::int32_t,
+                         std::int32_t, const QString &t) { texto = t; });
     FGuion.DisparaErrorServidor(7);
     FGuion.DisparaMensajeServidor("hola");
     EXPECT_EQ(emisor, &FSesion);
@@ -116,4 +113,4 @@ TEST_F(EnbPumpXTest, SessionEventsCarryTheSessionAsSender)
     EXPECT_EQ(texto, "hola");
 }
 
-}   // namespace
+} // namespace

@@ -9,8 +9,7 @@ namespace {
 class TObjetoPrueba : public TObjetoTardio {
 public:
     QString NombreClase() const override { return QStringLiteral("producto"); }
-    TVariante Invoca(const QString &miembro, const QList<TVariante> &args) override
-    {
+    TVariante Invoca(const QString &miembro, const QList<TVariante> &args) override {
         if (miembro.compare(QLatin1String("Price"), Qt::CaseInsensitive) == 0) {
             ExigeArgumentos(*this, miembro, args, 1);
             return args[0].ADouble() * 10.0;
@@ -23,8 +22,7 @@ public:
     }
 };
 
-std::string MensajeDe(const std::function<void()> &f)
-{
+std::string MensajeDe(const std::function<void()> &f) {
     try {
         f();
     } catch (const EOleError &e) {
@@ -33,16 +31,14 @@ std::string MensajeDe(const std::function<void()> &f)
     return "(sin excepcion)";
 }
 
-TEST(TVariante, MembersByNameIgnoreCase)
-{
+TEST(TVariante, MembersByNameIgnoreCase) {
     const TVariante objeto(std::make_shared<TObjetoPrueba>());
     EXPECT_DOUBLE_EQ(objeto.Invoca("price", {1}).ADouble(), 10.0);
     EXPECT_DOUBLE_EQ(objeto.Invoca("VALUE").ADouble(), 2.5);
 }
 
 // Each failure names what went wrong, since the position windows log the message.
-TEST(TVariante, FailuresThrowWithAClearMessage)
-{
+TEST(TVariante, FailuresThrowWithAClearMessage) {
     const TVariante objeto(std::make_shared<TObjetoPrueba>());
     struct TCaso {
         const char *Que;
@@ -50,26 +46,29 @@ TEST(TVariante, FailuresThrowWithAClearMessage)
         const char *Contiene;
     } casos[] = {
         {"empty value", [] { TVariante().Invoca("grade"); }, "\"grade\" de un valor vacio"},
-        {"null object", [] { TVariante(std::shared_ptr<TObjetoTardio>()).Invoca("grade"); }, "valor vacio"},
+        {"null object", [] { TVariante(std::shared_ptr<TObjetoTardio>()).Invoca("grade"); },
+         "valor vacio"},
         {"number", [] { TVariante(3.0).Invoca("grade"); }, "\"grade\" de un numero"},
-        {"unknown member", [&] { objeto.Invoca("Precio"); }, "Miembro desconocido \"Precio\" en producto"},
+        {"unknown member", [&] { objeto.Invoca("Precio"); },
+         "Miembro desconocido \"Precio\" en producto"},
         {"missing index", [&] { objeto.Invoca("Price"); }, "espera 1 argumento(s) y recibio 0"},
-        {"extra argument", [&] { objeto.Invoca("value", {1}); }, "espera 0 argumento(s) y recibio 1"},
+        {"extra argument", [&] { objeto.Invoca("value", {1}); },
+         "espera 0 argumento(s) y recibio 1"},
         {"object as index", [&] { objeto.Invoca("Price", {objeto}); }, "no es un numero"},
         {"empty to number", [] { TVariante().ADouble(); }, "valor vacio en numero"},
         {"object to number", [&] { objeto.AEntero(); }, "un objeto en numero"},
         {"too big for 32 bits", [] { TVariante(3e9).AEntero(); }, "no cabe"},
     };
     for (const TCaso &c : casos)
-        EXPECT_NE(MensajeDe(c.Llamada).find(c.Contiene), std::string::npos) << c.Que << ": " << MensajeDe(c.Llamada);
+        EXPECT_NE(MensajeDe(c.Llamada).find(c.Contiene), std::string::npos)
+            << c.Que << ": " << MensajeDe(c.Llamada);
 }
 
-TEST(TVariante, IntegerConversionRoundsHalvesToEven)
-{
+TEST(TVariante, IntegerConversionRoundsHalvesToEven) {
     EXPECT_EQ(TVariante(35).AEntero(), 35);
     EXPECT_EQ(TVariante(2.5).AEntero(), 2);
     EXPECT_EQ(TVariante(3.5).AEntero(), 4);
     EXPECT_EQ(TVariante(-16.0).AEntero(), -16);
 }
 
-}   // namespace
+} // namespace
