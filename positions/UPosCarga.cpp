@@ -29,39 +29,34 @@ const int AnchoBorde = 3;
 const int AltoTituloHerramienta = 16;
 const int AltoTituloSencillo = 20;
 
-QString TextoModo(TModoPosicion Modo)
-{
+QString TextoModo(TModoPosicion Modo) {
     // The name table holds modes 0..4 only.
     if (Modo < 0 || Modo > 4)
         return QString();
     return QString(NombreModo(Modo));
 }
 
-QString TextoEstado(TEstadoPosicion Estado)
-{
+QString TextoEstado(TEstadoPosicion Estado) {
     if (Estado < 0 || Estado > 14)
         return QString();
     return QString(NombresEstado[Estado]);
 }
 
 // Upper case for the letters a to z only; every other character stays as it is.
-QString MayusculasAZ(QString Texto)
-{
+QString MayusculasAZ(QString Texto) {
     for (QChar &c : Texto)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - ('a' - 'A'));
     return Texto;
 }
 
-QFont FuenteVentana()
-{
+QFont FuenteVentana() {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
     return f;
 }
 
-void PonTextoBlanco(QWidget *w)
-{
+void PonTextoBlanco(QWidget *w) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     w->setPalette(p);
@@ -69,8 +64,7 @@ void PonTextoBlanco(QWidget *w)
 
 } // namespace
 
-void PonOnClick(QAction *Item, TNotifyEvent Manejador)
-{
+void PonOnClick(QAction *Item, TNotifyEvent Manejador) {
     Item->setProperty(PropiedadOnClick, QVariant::fromValue(std::move(Manejador)));
     if (Item->property(PropiedadConectado).toBool())
         return;
@@ -81,29 +75,25 @@ void PonOnClick(QAction *Item, TNotifyEvent Manejador)
     });
 }
 
-TNotifyEvent LeeOnClick(const QAction *Item)
-{
+TNotifyEvent LeeOnClick(const QAction *Item) {
     return Item->property(PropiedadOnClick).value<TNotifyEvent>();
 }
 
-QPoint PosicionEnRejilla(std::int32_t Posicion, int AnchoPadre, int Ancho, int Alto)
-{
+QPoint PosicionEnRejilla(std::int32_t Posicion, int AnchoPadre, int Ancho, int Alto) {
     int columnas = Ancho > 0 ? AnchoPadre / Ancho : 1;
     if (columnas < 1)
         columnas = 1;
     return QPoint(((Posicion - 1) % columnas) * Ancho, ((Posicion - 1) / columnas) * Alto);
 }
 
-int ImagenDeEstado(TEstadoPosicion Estado)
-{
+int ImagenDeEstado(TEstadoPosicion Estado) {
     static const int Tabla[15] = {0, 1, 2, 2, 2, 2, 3, 3, 1, 3, 6, 5, 1, 6, 4};
     if (Estado < 0 || Estado > 14)
         return -1;
     return Tabla[Estado];
 }
 
-bool ColorDeModo(TModoPosicion Modo, QColor &Color)
-{
+bool ColorDeModo(TModoPosicion Modo, QColor &Color) {
     switch (Modo) {
     case 1:
         Color = QColor(192, 192, 192);
@@ -127,14 +117,12 @@ bool ColorDeModo(TModoPosicion Modo, QColor &Color)
 
 TImagen::TImagen(QWidget *Padre) : QWidget(Padre) {}
 
-void TImagen::PonPicture(const QImage &Imagen)
-{
+void TImagen::PonPicture(const QImage &Imagen) {
     FPicture = Imagen;
     update();
 }
 
-void TImagen::paintEvent(QPaintEvent *)
-{
+void TImagen::paintEvent(QPaintEvent *) {
     if (FPicture.isNull())
         return;
     QSize tam = FPicture.size();
@@ -146,8 +134,7 @@ void TImagen::paintEvent(QPaintEvent *)
     p.drawImage(destino, FPicture);
 }
 
-TListaImagenes::TListaImagenes(QObject *Padre) : QObject(Padre)
-{
+TListaImagenes::TListaImagenes(QObject *Padre) : QObject(Padre) {
     for (int n = 0; n < 7; ++n) {
         QImage img(QStringLiteral(":/positions/estado%1.png").arg(n));
         if (img.isNull()) {
@@ -158,8 +145,7 @@ TListaImagenes::TListaImagenes(QObject *Padre) : QObject(Padre)
     }
 }
 
-void TListaImagenes::Draw(QPainter &Lienzo, int X, int Y, int Indice) const
-{
+void TListaImagenes::Draw(QPainter &Lienzo, int X, int Y, int Indice) const {
     if (Indice >= 0 && Indice < FImagenes.size())
         Lienzo.drawImage(X, Y, FImagenes.at(Indice));
 }
@@ -170,8 +156,7 @@ TFPosCarga::TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADa
                        std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6,
                        TModoPosicion AModo, TEstadoPosicion AEstado, double AImporte,
                        double AVolumen)
-    : QWidget(AOwner)
-{
+    : QWidget(AOwner) {
     // 1. The window from its layout; 2. the owner is the parent (QWidget(AOwner) above).
     setWindowTitle(QStringLiteral("Posicion de Carga"));
     setFont(FuenteVentana());
@@ -212,8 +197,7 @@ TFPosCarga::TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADa
     setVisible(true);
 }
 
-void TFPosCarga::CreaMenu()
-{
+void TFPosCarga::CreaMenu() {
     PUMPosCarga = new QMenu(this);
     PUMPosCarga->setObjectName(QStringLiteral("PUMPosCarga"));
     auto item = [this](const char *nombre, const char *texto) {
@@ -226,7 +210,8 @@ void TFPosCarga::CreaMenu()
     HabilitaBitacoraOperacion1 = item("HabilitaBitacoraOperacion1", "Habilita Bitacora Operacion");
     HabilitaBitacoraDetalle1 = item("HabilitaBitacoraDetalle1", "Habilita Bitacora Detalle");
     HabilitaBitacoraErrore1 = item("HabilitaBitacoraErrore1", "Habilita Bitacora Errores");
-    for (QAction *a : {HabilitaBitacoraOperacion1, HabilitaBitacoraDetalle1, HabilitaBitacoraErrore1})
+    for (QAction *a :
+         {HabilitaBitacoraOperacion1, HabilitaBitacoraDetalle1, HabilitaBitacoraErrore1})
         a->setCheckable(true);
     HabilitaBitacoraErrore1->setChecked(true);
 
@@ -244,8 +229,7 @@ void TFPosCarga::CreaMenu()
     PonOnClick(HabilitaBitacoraErrore1, [this](QObject *s) { HabilitaBitacoraErrore1Click(s); });
 }
 
-void TFPosCarga::CreaCuadros()
-{
+void TFPosCarga::CreaCuadros() {
     auto *disposicion = new QVBoxLayout(this);
     disposicion->setSpacing(0);
 
@@ -287,21 +271,18 @@ void TFPosCarga::CreaCuadros()
     disposicion->addWidget(Image1, 1);
 }
 
-void TFPosCarga::PonBorde(TBorde Borde)
-{
+void TFPosCarga::PonBorde(TBorde Borde) {
     FBorde = Borde;
     setContentsMargins(0, 0, 0, 0);
     layout()->setContentsMargins(AnchoBorde, AnchoBorde + AltoTitulo(), AnchoBorde, AnchoBorde);
     update();
 }
 
-int TFPosCarga::AltoTitulo() const
-{
+int TFPosCarga::AltoTitulo() const {
     return FBorde == TBorde::Herramienta ? AltoTituloHerramienta : AltoTituloSencillo;
 }
 
-void TFPosCarga::paintEvent(QPaintEvent *)
-{
+void TFPosCarga::paintEvent(QPaintEvent *) {
     // Qt child widgets have no window frame: the border and the caption bar are drawn
     // here, with no buttons, since a position window is neither closed nor resized.
     QPainter p(this);
@@ -324,29 +305,25 @@ void TFPosCarga::paintEvent(QPaintEvent *)
                p.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, texto.width()));
 }
 
-void TFPosCarga::showEvent(QShowEvent *Evento)
-{
+void TFPosCarga::showEvent(QShowEvent *Evento) {
     QWidget::showEvent(Evento);
     if (!Evento->spontaneous())
         FormShow();
 }
 
-void TFPosCarga::contextMenuEvent(QContextMenuEvent *Evento)
-{
+void TFPosCarga::contextMenuEvent(QContextMenuEvent *Evento) {
     PUMPosCarga->popup(Evento->globalPos());
     Evento->accept();
 }
 
 // ---------------------------------------------------------------------------------------
 
-void TFPosCarga::Inicializa()
-{
+void TFPosCarga::Inicializa() {
     CambiaEstado(0);
     Refresca();
 }
 
-void TFPosCarga::Refresca()
-{
+void TFPosCarga::Refresca() {
     setWindowTitle(QStringLiteral("ES ") + QString::number(FEstacion) +
                    QStringLiteral(" Posicion ") + QString::number(FPosicion));
     update();
@@ -381,15 +358,15 @@ void TFPosCarga::Refresca()
         QImage &superficie = Image1->Picture();
         {
             QPainter p(&superficie);
-            p.drawImage(0, 0, fresca.scaled(superficie.size(), Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation));
+            p.drawImage(
+                0, 0,
+                fresca.scaled(superficie.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         }
         Image1->update();
     }
 }
 
-void TFPosCarga::CambiaEstado(TEstadoPosicion Estado)
-{
+void TFPosCarga::CambiaEstado(TEstadoPosicion Estado) {
     // The identification still carries the old state: the line reads old --> new.
     BitacoraOperacion(QStringLiteral(" --> ") + TextoEstado(Estado));
     FEstado = Estado;
@@ -397,8 +374,7 @@ void TFPosCarga::CambiaEstado(TEstadoPosicion Estado)
     FTiempo = 0;
 }
 
-QString TFPosCarga::Identificacion()
-{
+QString TFPosCarga::Identificacion() {
     return QStringLiteral("ES") + QString::number(FEstacion) + QStringLiteral(" P") +
            QString::number(FPosicion) + QStringLiteral(" ") + TextoModo(FModo).left(1) +
            QStringLiteral(" ") + TextoEstado(FEstado);
@@ -406,31 +382,26 @@ QString TFPosCarga::Identificacion()
 
 void TFPosCarga::PonEsperando() { CambiaEstado(1); }
 
-void TFPosCarga::BitacoraOperacion(const QString &Mensaje)
-{
+void TFPosCarga::BitacoraOperacion(const QString &Mensaje) {
     if (FBitacoraOperacion && OnBitacora)
         OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
 }
 
-void TFPosCarga::BitacoraDetalle(const QString &Mensaje)
-{
+void TFPosCarga::BitacoraDetalle(const QString &Mensaje) {
     if (FBitacoraDetalle && OnBitacora)
         OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
 }
 
-void TFPosCarga::BitacoraError(const QString &Mensaje)
-{
+void TFPosCarga::BitacoraError(const QString &Mensaje) {
     if (FBitacoraErrores && OnBitacora)
         OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
 }
 
-void TFPosCarga::GrabaBitacora(const QString &Linea)
-{
+void TFPosCarga::GrabaBitacora(const QString &Linea) {
     RegistraBitacora(QString(MarcaTiempo()) + Linea);
 }
 
-void TFPosCarga::AgregaMenu(QMenu *Menu)
-{
+void TFPosCarga::AgregaMenu(QMenu *Menu) {
     PUMPosCarga->addSeparator();
     for (QAction *fuente : Menu->actions()) {
         auto *copia = new QAction(PUMPosCarga);
@@ -447,8 +418,7 @@ void TFPosCarga::AgregaMenu(QMenu *Menu)
 
 // ---------------------------------------------------------------------------------------
 
-void TFPosCarga::VerDescripcion1Click(QObject *)
-{
+void TFPosCarga::VerDescripcion1Click(QObject *) {
     HabilitaBitacoraOperacion1->setChecked(true);
     FBitacoraOperacion = true;
     Refresca();
@@ -458,15 +428,13 @@ void TFPosCarga::InicializaEstado1Click(QObject *) { Inicializa(); }
 
 // Qt has already flipped a checkable item when its handler runs; the handlers set the
 // mark themselves from the flag, so a click moves it exactly once.
-void TFPosCarga::HabilitaBitacoraOperacion1Click(QObject *)
-{
+void TFPosCarga::HabilitaBitacoraOperacion1Click(QObject *) {
     const bool marca = !FBitacoraOperacion;
     HabilitaBitacoraOperacion1->setChecked(marca);
     FBitacoraOperacion = marca;
 }
 
-void TFPosCarga::HabilitaBitacoraDetalle1Click(QObject *)
-{
+void TFPosCarga::HabilitaBitacoraDetalle1Click(QObject *) {
     const bool marca = !FBitacoraDetalle;
     HabilitaBitacoraDetalle1->setChecked(marca);
     FBitacoraDetalle = marca;
@@ -476,15 +444,13 @@ void TFPosCarga::HabilitaBitacoraDetalle1Click(QObject *)
     }
 }
 
-void TFPosCarga::HabilitaBitacoraErrore1Click(QObject *)
-{
+void TFPosCarga::HabilitaBitacoraErrore1Click(QObject *) {
     const bool marca = !FBitacoraErrores;
     HabilitaBitacoraErrore1->setChecked(marca);
     FBitacoraErrores = marca;
 }
 
-void TFPosCarga::FormShow()
-{
+void TFPosCarga::FormShow() {
     QWidget *padre = parentWidget();
     if (!padre)
         return;
@@ -493,8 +459,7 @@ void TFPosCarga::FormShow()
 
 // ---------------------------------------------------------------------------------------
 
-bool TFPosCarga::ProcesaEvento(TEventoTelvo *Evento)
-{
+bool TFPosCarga::ProcesaEvento(TEventoTelvo *Evento) {
     if (FProcesando || !Evento)
         return false;
     FProcesando = true;
@@ -525,8 +490,8 @@ bool TFPosCarga::ProcesaEvento(TEventoTelvo *Evento)
     } catch (const std::exception &e) {
         resultado = false;
         const QString mensaje = QString::fromUtf8(e.what());
-        BitacoraError(QStringLiteral("Error procesando evento: ") + QString::number(Evento->Codigo) +
-                      QStringLiteral(" ") + mensaje);
+        BitacoraError(QStringLiteral("Error procesando evento: ") +
+                      QString::number(Evento->Codigo) + QStringLiteral(" ") + mensaje);
         if (MayusculasAZ(mensaje).contains(
                 MayusculasAZ(QStringLiteral("Espacio de almacenamiento insuficiente")))) {
             BitacoraError(QStringLiteral("Finalizando programa "));
@@ -536,8 +501,7 @@ bool TFPosCarga::ProcesaEvento(TEventoTelvo *Evento)
     return resultado;
 }
 
-bool TFPosCarga::CambiaModo(std::int32_t Modo)
-{
+bool TFPosCarga::CambiaModo(std::int32_t Modo) {
     BitacoraOperacion(QStringLiteral("Cambia a Modo ") + TextoModo(Modo));
     if (Modo == FModo) {
         Refresca();
@@ -573,8 +537,7 @@ void TFPosCarga::ActivaMarca() { FMarca = 1; }
 std::int32_t TFPosCarga::DevuelveCero() { return 0; }
 void TFPosCarga::ArmaTiempo(std::int32_t Ticks) { FTiempo = Ticks; }
 
-bool TFPosCarga::DecrementaTiempo()
-{
+bool TFPosCarga::DecrementaTiempo() {
     if (FTiempo > 0) {
         --FTiempo;
         if (FTiempo == 0)

@@ -68,9 +68,9 @@ private:
 class TFPosCarga : public QWidget {
     Q_OBJECT
 public:
-    TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADato3,
-               std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6,
-               TModoPosicion AModo, TEstadoPosicion AEstado, double AImporte, double AVolumen);
+    TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADato3, std::int32_t APosicion,
+               std::int32_t ADato5, std::int32_t ADato6, TModoPosicion AModo,
+               TEstadoPosicion AEstado, double AImporte, double AVolumen);
 
     virtual bool ProcesaEvento(TEventoTelvo *Evento);
     virtual void Inicializa();

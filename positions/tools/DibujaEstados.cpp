@@ -17,8 +17,7 @@ const QColor Contorno(60, 60, 60);
 const QColor Rojo(220, 0, 0);
 
 // The nozzle held level, spout to the left, drawn around the origin (about 84 x 44).
-void Pistola(QPainter &p)
-{
+void Pistola(QPainter &p) {
     p.save();
     p.setPen(QPen(Contorno, 1.2));
 
@@ -71,8 +70,7 @@ void Pistola(QPainter &p)
     p.restore();
 }
 
-void PistolaNivelada(QPainter &p, QPointF centro)
-{
+void PistolaNivelada(QPainter &p, QPointF centro) {
     p.save();
     p.translate(centro);
     Pistola(p);
@@ -80,8 +78,7 @@ void PistolaNivelada(QPainter &p, QPointF centro)
 }
 
 // Hanging at rest: the level nozzle turned so that the spout points down.
-void PistolaColgada(QPainter &p, QPointF centro)
-{
+void PistolaColgada(QPainter &p, QPointF centro) {
     p.save();
     p.translate(centro);
     p.rotate(-90);
@@ -89,8 +86,7 @@ void PistolaColgada(QPainter &p, QPointF centro)
     p.restore();
 }
 
-void Reloj(QPainter &p, QRectF r)
-{
+void Reloj(QPainter &p, QRectF r) {
     p.save();
     p.setPen(QPen(Contorno, 1.5));
     p.setBrush(QColor(150, 100, 40));
@@ -127,8 +123,7 @@ void Reloj(QPainter &p, QRectF r)
     p.restore();
 }
 
-void Texto(QPainter &p, QRectF r, const QString &texto, int pixeles)
-{
+void Texto(QPainter &p, QRectF r, const QString &texto, int pixeles) {
     p.save();
     QFont f("DejaVu Sans");
     f.setPixelSize(pixeles);
@@ -139,15 +134,13 @@ void Texto(QPainter &p, QRectF r, const QString &texto, int pixeles)
     p.restore();
 }
 
-QImage Nueva()
-{
+QImage Nueva() {
     QImage img(100, 100, QImage::Format_ARGB32);
     img.fill(QColor(255, 255, 255, 0));
     return img;
 }
 
-QImage Dibuja(int n)
-{
+QImage Dibuja(int n) {
     QImage img = Nueva();
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -188,8 +181,7 @@ QImage Dibuja(int n)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: DibujaEstados <folder>\n");

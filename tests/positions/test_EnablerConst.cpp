@@ -8,8 +8,7 @@
 namespace {
 
 // Every name is blank-filled to 18, but for the four rows that fill it themselves.
-TEST(EnablerConst, LargosGuardados)
-{
+TEST(EnablerConst, LargosGuardados) {
     ASSERT_EQ(NombresEstadoBomba.size(), 31u);
     for (std::size_t i = 0; i < NombresEstadoBomba.size(); ++i) {
         const std::string nombre = NombresEstadoBomba[i];

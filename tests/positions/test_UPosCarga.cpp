@@ -1,6 +1,8 @@
 #include "positions/UEventoTelvo.h"
 #include "positions/UPosCarga.h"
 
+#include "ImprimeQt.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,6 @@ const QString Espera = QStringLiteral("Esperando       ");
 // mode 1 and the countdown hook.
 class TPosPrueba : public TFPosCarga {
 public:
-    using TFPosCarga::TFPosCarga;
     using TFPosCarga::FBitacoraDetalle;
     using TFPosCarga::FBitacoraErrores;
     using TFPosCarga::FBitacoraOperacion;
@@ -32,16 +33,15 @@ public:
     using TFPosCarga::FModo;
     using TFPosCarga::FProcesando;
     using TFPosCarga::FTiempo;
+    using TFPosCarga::TFPosCarga;
 
     std::function<bool(TEventoTelvo *)> Local;
     int Agotados = 0;
 
-    bool ProcesaEventoLocal(TEventoTelvo *Evento) override
-    {
+    bool ProcesaEventoLocal(TEventoTelvo *Evento) override {
         return Local ? Local(Evento) : TFPosCarga::ProcesaEventoLocal(Evento);
     }
-    bool TiempoAgotado() override
-    {
+    bool TiempoAgotado() override {
         ++Agotados;
         return TFPosCarga::TiempoAgotado();
     }
@@ -55,8 +55,8 @@ protected:
     PosCarga() { Padre.resize(770, 600); }
 
     // A window of station 1 like the console's, with a sink that records its lines.
-    TPosPrueba *Crea(std::int32_t Posicion = 3, TModoPosicion Modo = 4, TEstadoPosicion Estado = 1)
-    {
+    TPosPrueba *Crea(std::int32_t Posicion = 3, TModoPosicion Modo = 4,
+                     TEstadoPosicion Estado = 1) {
         auto *w = new TPosPrueba(&Padre, 1, 1, Posicion, 1, 2, Modo, Estado, 1.0, 1.0);
         w->OnBitacora = [this](const QString &l) { Lineas << l; };
         return w;
@@ -65,8 +65,7 @@ protected:
 
 QColor Fondo(const QWidget *w) { return w->palette().color(QPalette::Window); }
 
-TEST(EventoTelvo, CodigoEsTipoMasValor)
-{
+TEST(EventoTelvo, CodigoEsTipoMasValor) {
     const TEventoTelvo a(200, 5);
     EXPECT_EQ(a.Tipo, 200);
     EXPECT_EQ(a.Valor, 5);
@@ -74,8 +73,7 @@ TEST(EventoTelvo, CodigoEsTipoMasValor)
     EXPECT_EQ(TEventoTelvo(200, -1).Codigo, 199);
 }
 
-TEST_F(PosCarga, CreacionMuestraLaPosicionSinEscribir)
-{
+TEST_F(PosCarga, CreacionMuestraLaPosicionSinEscribir) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString antes = QDir::currentPath();
@@ -105,8 +103,7 @@ TEST_F(PosCarga, CreacionMuestraLaPosicionSinEscribir)
     EXPECT_FALSE(w->FProcesando);
 }
 
-TEST_F(PosCarga, MenuEnSuOrdenConMarcasDelDiseno)
-{
+TEST_F(PosCarga, MenuEnSuOrdenConMarcasDelDiseno) {
     auto *w = Crea();
     auto *menu = w->findChild<QMenu *>("PUMPosCarga");
     ASSERT_NE(menu, nullptr);
@@ -124,21 +121,19 @@ TEST_F(PosCarga, MenuEnSuOrdenConMarcasDelDiseno)
     }
 }
 
-TEST_F(PosCarga, CambiaEstadoEscribeDelEstadoViejoAlNuevo)
-{
+TEST_F(PosCarga, CambiaEstadoEscribeDelEstadoViejoAlNuevo) {
     auto *w = Crea();
     w->HabilitaBitacoraOperacion1->trigger();
     w->CambiaEstado(7);
     w->CambiaEstado(7);
-    const QString linea = QStringLiteral("ES1 P3 F ") + Espera +
-                          QStringLiteral("  --> Despachando     ");
+    const QString linea =
+        QStringLiteral("ES1 P3 F ") + Espera + QStringLiteral("  --> Despachando     ");
     const QString otra = QStringLiteral("ES1 P3 F Despachando       --> Despachando     ");
     EXPECT_EQ(Lineas, (QStringList{linea, otra}));
     EXPECT_EQ(w->findChild<QLabel *>("LblEstado")->text(), QStringLiteral("Despachando     "));
 }
 
-TEST_F(PosCarga, CambiaEstadoDesarmaLaCuenta)
-{
+TEST_F(PosCarga, CambiaEstadoDesarmaLaCuenta) {
     auto *w = Crea();
     w->ArmaTiempo(5);
     w->CambiaEstado(2);
@@ -147,8 +142,7 @@ TEST_F(PosCarga, CambiaEstadoDesarmaLaCuenta)
     EXPECT_EQ(w->Agotados, 0);
 }
 
-TEST_F(PosCarga, SumideroPorOmisionEscribeMarcaYLinea)
-{
+TEST_F(PosCarga, SumideroPorOmisionEscribeMarcaYLinea) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString antes = QDir::currentPath();
@@ -167,20 +161,19 @@ TEST_F(PosCarga, SumideroPorOmisionEscribeMarcaYLinea)
     EXPECT_TRUE(forma.match(contenido).hasMatch()) << contenido.toStdString();
 }
 
-TEST_F(PosCarga, RefrescaEnviaLaDescripcionAlDetalle)
-{
+TEST_F(PosCarga, RefrescaEnviaLaDescripcionAlDetalle) {
     auto *w = Crea();
     w->HabilitaBitacoraDetalle1->trigger();
     Lineas.clear();
     w->Refresca();
-    EXPECT_EQ(Lineas, QStringList{QStringLiteral("ES1 P3 F ") + Espera +
-                                  QStringLiteral(" ES 1 Posicion 3, Modo Fuera, Estado ") + Espera});
+    EXPECT_EQ(Lineas,
+              QStringList{QStringLiteral("ES1 P3 F ") + Espera +
+                          QStringLiteral(" ES 1 Posicion 3, Modo Fuera, Estado ") + Espera});
 }
 
 // Clicks on the three log items through the real menu actions: after every click each
 // flag equals its mark, and operation and detail lines go out only at their own level.
-TEST_F(PosCarga, InterruptoresDeBitacora)
-{
+TEST_F(PosCarga, InterruptoresDeBitacora) {
     auto *w = Crea();
     auto Estado = [&] {
         EXPECT_EQ(w->HabilitaBitacoraOperacion1->isChecked(), w->FBitacoraOperacion);
@@ -219,8 +212,7 @@ TEST_F(PosCarga, InterruptoresDeBitacora)
     EXPECT_THAT(Lineas[0].toStdString(), ::testing::HasSubstr("Modo Fuera, Estado Id Usuario"));
 }
 
-TEST_F(PosCarga, VerEstadoActualEnciendeLaOperacion)
-{
+TEST_F(PosCarga, VerEstadoActualEnciendeLaOperacion) {
     auto *w = Crea();
     w->VerDescripcion1->trigger();
     EXPECT_TRUE(Lineas.isEmpty());
@@ -233,15 +225,17 @@ TEST_F(PosCarga, VerEstadoActualEnciendeLaOperacion)
     EXPECT_EQ(w->FEstado, 0);
 }
 
-TEST_F(PosCarga, ColorDeLosCuadrosPorModo)
-{
+TEST_F(PosCarga, ColorDeLosCuadrosPorModo) {
     QColor escritorio;
     ASSERT_TRUE(ColorDeModo(2, escritorio));
     const struct {
         TModoPosicion Modo;
         QColor Color;
-    } casos[] = {{0, QColor(0, 0, 128)},     {1, QColor(192, 192, 192)}, {2, escritorio},
-                 {3, QColor(0, 128, 128)},   {4, QColor(128, 0, 0)}};
+    } casos[] = {{0, QColor(0, 0, 128)},
+                 {1, QColor(192, 192, 192)},
+                 {2, escritorio},
+                 {3, QColor(0, 128, 128)},
+                 {4, QColor(128, 0, 0)}};
     for (const auto &c : casos) {
         auto *w = Crea(1, c.Modo, 1);
         EXPECT_EQ(Fondo(w->GBModo), c.Color) << c.Modo;
@@ -258,8 +252,7 @@ TEST_F(PosCarga, ColorDeLosCuadrosPorModo)
 }
 
 // The surface shows the state's picture on white, scaled to 100 x 98, for every state.
-TEST_F(PosCarga, ImagenDelEstado)
-{
+TEST_F(PosCarga, ImagenDelEstado) {
     const int esperada[15] = {0, 1, 2, 2, 2, 2, 3, 3, 1, 3, 6, 5, 1, 6, 4};
     QImage superficies[7];
     for (int n = 0; n < 7; ++n) {
@@ -287,14 +280,13 @@ TEST_F(PosCarga, ImagenDelEstado)
     }
 }
 
-TEST_F(PosCarga, ColocacionAlMostrarse)
-{
+TEST_F(PosCarga, ColocacionAlMostrarse) {
     const struct {
         int AnchoPadre;
         std::int32_t Posicion;
         QPoint Lugar;
-    } casos[] = {{770, 1, {0, 0}},     {770, 6, {600, 0}},   {770, 7, {0, 200}},
-                 {770, 12, {600, 200}}, {120, 3, {0, 400}},  {100, 2, {0, 200}}};
+    } casos[] = {{770, 1, {0, 0}},      {770, 6, {600, 0}}, {770, 7, {0, 200}},
+                 {770, 12, {600, 200}}, {120, 3, {0, 400}}, {100, 2, {0, 200}}};
     for (const auto &c : casos) {
         Padre.resize(c.AnchoPadre, 600);
         auto *w = Crea(c.Posicion);
@@ -308,8 +300,7 @@ TEST_F(PosCarga, ColocacionAlMostrarse)
     }
 }
 
-TEST_F(PosCarga, AgregaMenuCopiaTextoYManejador)
-{
+TEST_F(PosCarga, AgregaMenuCopiaTextoYManejador) {
     auto *w = Crea();
     QMenu fuente;
     QList<QObject *> llamados;
@@ -343,8 +334,7 @@ TEST_F(PosCarga, AgregaMenuCopiaTextoYManejador)
     EXPECT_TRUE(w->PUMPosCarga->actions()[10]->isSeparator());
 }
 
-TEST_F(PosCarga, AgregaMenuConItemsConectadosAlModoQt)
-{
+TEST_F(PosCarga, AgregaMenuConItemsConectadosAlModoQt) {
     auto *w = Crea();
     QMenu fuente;
     int veces = 0;
@@ -356,8 +346,7 @@ TEST_F(PosCarga, AgregaMenuConItemsConectadosAlModoQt)
 
 // ----- events -------------------------------------------------------------------------
 
-TEST_F(PosCarga, EventoAnidadoSeDescarta)
-{
+TEST_F(PosCarga, EventoAnidadoSeDescarta) {
     auto *w = Crea(3, 1, 1);
     bool interno = true, banderaDentro = false;
     w->Local = [&](TEventoTelvo *) {
@@ -377,8 +366,7 @@ TEST_F(PosCarga, EventoAnidadoSeDescarta)
     EXPECT_TRUE(Lineas.isEmpty());
 }
 
-TEST_F(PosCarga, SinManejadorParaElModo)
-{
+TEST_F(PosCarga, SinManejadorParaElModo) {
     for (TModoPosicion modo : {0, 2, 3, 4}) {
         auto *w = Crea(3, modo, 1);
         int llamadas = 0;
@@ -391,8 +379,7 @@ TEST_F(PosCarga, SinManejadorParaElModo)
     }
 }
 
-TEST_F(PosCarga, ExcepcionDelManejador)
-{
+TEST_F(PosCarga, ExcepcionDelManejador) {
     const QString id = QStringLiteral("ES1 P3 L ") + Espera + QStringLiteral(" ");
     const struct {
         const char *Mensaje;
@@ -431,8 +418,7 @@ TEST_F(PosCarga, ExcepcionDelManejador)
     }
 }
 
-TEST_F(PosCarga, CodigoNegativoEnLaLineaDeError)
-{
+TEST_F(PosCarga, CodigoNegativoEnLaLineaDeError) {
     auto *w = Crea(3, 1, 1);
     w->Local = [](TEventoTelvo *) -> bool { throw std::runtime_error("m"); };
     TEventoTelvo e(200, -300);
@@ -443,8 +429,7 @@ TEST_F(PosCarga, CodigoNegativoEnLaLineaDeError)
 
 // A sink that fails while the error line is written: the failure reaches the caller,
 // and the window still takes the next event.
-TEST_F(PosCarga, SumideroQueFallaNoDejaLaVentanaOcupada)
-{
+TEST_F(PosCarga, SumideroQueFallaNoDejaLaVentanaOcupada) {
     auto *w = Crea(3, 1, 1);
     w->Local = [](TEventoTelvo *) -> bool { throw std::runtime_error("m"); };
     w->OnBitacora = [](const QString &) { throw std::logic_error("disco"); };
@@ -470,8 +455,7 @@ struct CasoModo {
 
 class CambiaModoCasos : public PosCarga, public ::testing::WithParamInterface<CasoModo> {};
 
-TEST_P(CambiaModoCasos, Regla)
-{
+TEST_P(CambiaModoCasos, Regla) {
     const CasoModo c = GetParam();
     auto *w = Crea(3, c.Actual, c.Estado);
     w->HabilitaBitacoraOperacion1->trigger();
@@ -498,13 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoModo{4, 7, 4, true, false, false}, CasoModo{1, 1, 1, true, false, false},
                       CasoModo{0, 8, 0, true, false, false}, CasoModo{4, 1, 2, true, false, true},
                       CasoModo{2, 5, 3, true, false, true}, CasoModo{3, 14, 4, true, false, true},
-                      CasoModo{4, 8, 3, false, false, false}, CasoModo{2, 7, 4, false, false, false},
-                      CasoModo{4, 1, 1, false, true, false}, CasoModo{3, 7, 0, false, true, false},
-                      CasoModo{1, 1, 4, false, true, false}, CasoModo{0, 1, 2, false, true, false},
-                      CasoModo{4, 1, 5, false, true, false}, CasoModo{2, 1, -1, false, true, false}));
+                      CasoModo{4, 8, 3, false, false, false},
+                      CasoModo{2, 7, 4, false, false, false}, CasoModo{4, 1, 1, false, true, false},
+                      CasoModo{3, 7, 0, false, true, false}, CasoModo{1, 1, 4, false, true, false},
+                      CasoModo{0, 1, 2, false, true, false}, CasoModo{4, 1, 5, false, true, false},
+                      CasoModo{2, 1, -1, false, true, false}));
 
-TEST_F(PosCarga, ClicsDeCambioDeModo)
-{
+TEST_F(PosCarga, ClicsDeCambioDeModo) {
     auto *w = Crea(3, 4, 1);
     w->CambiaaModoTelvo1Click(nullptr);
     EXPECT_EQ(w->FModo, 2);
@@ -516,14 +500,14 @@ TEST_F(PosCarga, ClicsDeCambioDeModo)
     EXPECT_EQ(w->FModo, 4);
 }
 
-TEST_F(PosCarga, CuentaRegresiva)
-{
+TEST_F(PosCarga, CuentaRegresiva) {
     const struct {
         std::int32_t Inicial;
         int Llamadas;
         std::int32_t Final;
         int Agotados;
-    } casos[] = {{1, 1, 0, 1}, {3, 3, 0, 1}, {3, 5, 0, 1}, {3, 2, 1, 0}, {0, 2, 0, 0}, {-3, 2, -3, 0}};
+    } casos[] = {{1, 1, 0, 1}, {3, 3, 0, 1}, {3, 5, 0, 1},
+                 {3, 2, 1, 0}, {0, 2, 0, 0}, {-3, 2, -3, 0}};
     for (const auto &c : casos) {
         auto *w = Crea();
         w->ArmaTiempo(c.Inicial);
