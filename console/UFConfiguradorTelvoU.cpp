@@ -1,10 +1,9 @@
 #include "console/UFConfiguradorTelvoU.h"
 
+#include "console/Aplicacion.h"
 #include "controller/EnbSessionX.h"
-#include "support/UtilWin.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,14 +18,6 @@
 TFEnabler *FEnabler = nullptr;
 
 namespace {
-
-// What the application's default handler shows for an exception; used where the window
-// itself runs a handler outside the event loop (creation, first show).
-void ReportaExcepcion(const std::exception &e)
-{
-    MuestraMensaje(TIconoMensaje::Error, QGuiApplication::applicationDisplayName(),
-                   QString::fromLocal8Bit(e.what()));
-}
 
 template <class T>
 T *Nombrado(T *objeto, const char *nombre)
@@ -58,7 +49,8 @@ TFEnabler::TFEnabler(QWidget *AOwner, TControlador *Controlador) : QMainWindow(A
     try {
         FormCreate();
     } catch (const std::exception &e) {
-        ReportaExcepcion(e);
+        // Reported as the default handler would: the window goes on being built and shown.
+        MuestraExcepcion(e);
     }
 }
 
@@ -196,7 +188,7 @@ void TFEnabler::showEvent(QShowEvent *event)
     try {
         FormShow();
     } catch (const std::exception &e) {
-        ReportaExcepcion(e);
+        MuestraExcepcion(e);
     }
 }
 

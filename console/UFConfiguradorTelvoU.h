@@ -7,6 +7,8 @@
 //   UFConfiguradorTelvoU_Servicio.cpp       service monitor and pump profile switches
 //   UFConfiguradorTelvoU_Desbloqueo.cpp     automatic unblock procedure
 //   UFConfiguradorTelvoU_Configuracion.cpp  configuration pages (PageControl2 in TabSheet6)
+#include "controller/EnbPumpX.h"
+
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
@@ -100,15 +102,64 @@ public:
 
     // ---------------------------------------------------------------------------------
     // Service monitor and pump profile switches (UFConfiguradorTelvoU_Servicio.cpp)
+    void Timer1Timer();
+    void BBIniciarClick();
+    void BBDetenerClick();
+    // Set the pump's Pumps row (Pump_ID = Posicion) to profile 2 or back to 1; false when no
+    // row has that number or the database refused (the error is shown).
+    bool HabilitaPospago(std::int32_t Posicion);
+    bool DeshabilitaPospago(std::int32_t Posicion);
+    void ButPrepDesbloqueoClick();
+    void ButFinDesbloqueoClick();
 
     // ---------------------------------------------------------------------------------
     // Automatic unblock procedure (UFConfiguradorTelvoU_Desbloqueo.cpp)
+    void ButDesbloqueoAutClick();
+    void TimerPasosDesbloqueoTimer();
+    // The procedure's state, for tests: the step the next tick runs (0 idle), its position
+    // number, and whether a step is running.
+    std::int32_t PasoDesbloqueo() const { return FPasoDesbloqueo; }
+    std::int32_t PosicionDesbloqueo() const { return FPosicionDesbloqueo; }
+    bool EnPaso() const { return FEnPaso; }
 
     // ---------------------------------------------------------------------------------
     // Configuration pages (UFConfiguradorTelvoU_Configuracion.cpp)
+    class QTabWidget *PageControl2 = nullptr;
+    class QWidget *TabSheet2 = nullptr;            // "Puertos"
+    class QGroupBox *GroupBox5 = nullptr;          // "Puertos"
+    class TDBNavigator *DBNavigator1 = nullptr;
+    class TDBGrid *DBGrid1 = nullptr;
+    class QGroupBox *GroupBox6 = nullptr;          // "Productos"
+    class TDBNavigator *DBNavigator5 = nullptr;
+    class TDBGrid *DBGrid5 = nullptr;
+    class QGroupBox *GroupBox4 = nullptr;          // "Precios"
+    class TDBNavigator *DBNavigator4 = nullptr;
+    class TDBGrid *DBGrid4 = nullptr;
+    class QWidget *TabSheet4 = nullptr;            // "Posiciones de carga"
+    class TDBNavigator *DBNavigator2 = nullptr;
+    class TDBGrid *DBGrid2 = nullptr;
+    class QGroupBox *Mangueras = nullptr;          // "Mangueras"
+    class TDBNavigator *DBNavigator3 = nullptr;
+    class TDBGrid *DBGrid3 = nullptr;
+    class QWidget *TabSheet5 = nullptr;            // "Tanques"
+    class QGroupBox *GroupBox7 = nullptr;          // "Tanques"
+    class TDBNavigator *DBNavigator6 = nullptr;
+    class TDBGrid *DBGrid6 = nullptr;
+    class QGroupBox *GroupBox8 = nullptr;          // "Medidor de tanques"
+    class QLabel *Label1 = nullptr;                // "Tipo"
+    class QComboBox *DBComboBox1 = nullptr;
+    class QLabel *Label2 = nullptr;                // "Parametros"
+    class QLineEdit *DBEdit1 = nullptr;
+    class TDBNavigator *DBNavigator7 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Makes one position window with FormShow's arguments; a test may make its own kind.
+    virtual TFPosCargaEnabler *CreaPosicionDeCarga(
+        QWidget *AOwner, std::int16_t ANumero, std::int32_t AEstacion, std::int32_t ADato3,
+        std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6, std::int32_t AModo,
+        std::int32_t AEstado, double AImporte, double AVolumen, TEnbSessionX *ASesion,
+        TEnbPumpXStateChangeEvent AOnCambioEstado);
 
 private:
     void CreaComponentes();
@@ -128,10 +179,17 @@ private:
     bool FMostrada = false; // FormShow runs on the first show only
 
     // ---- private members of the service monitor section
+    bool CambiaProfile(std::int32_t Posicion, int Profile, const QString &Linea);
+
 
     // ---- private members of the unblock section
+    void EjecutaPasoDesbloqueo();
+
 
     // ---- private members of the configuration section
+    void CreaPaginasConfiguracion();
+    void EnlazaMedidorDeTanques();
+    class QDataWidgetMapper *FMapeoGlobalSet = nullptr;
 };
 
 // The one main window of the running program.

@@ -7,12 +7,14 @@
 
 #include <QGroupBox>
 
+#include <utility>
+
 void TFEnabler::FormShow()
 {
     FPosicionesDeCarga.clear();
     const std::int16_t bombas = Session->NumberOfPumps();
     for (std::int16_t i = 1; i <= bombas; ++i) {
-        auto *W = new TFPosCargaEnabler(
+        TFPosCargaEnabler *W = CreaPosicionDeCarga(
             this, i, 1, 1, i, 1, 2, 4, 1, 1.0, 1.0, ObtenSesion(),
             [this](QObject *ASender, std::int16_t Number, std::int16_t NewState) {
                 EnbPumpX1StateChangeEvent(ASender, Number, NewState);
@@ -46,4 +48,15 @@ void TFEnabler::EnbPumpX1StateChangeEvent(QObject *, std::int16_t Number, std::i
         TEventoTelvo Evento(200, NewState);
         W->ProcesaEvento(&Evento);
     }
+}
+
+TFPosCargaEnabler *TFEnabler::CreaPosicionDeCarga(
+    QWidget *AOwner, std::int16_t ANumero, std::int32_t AEstacion, std::int32_t ADato3,
+    std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6, std::int32_t AModo,
+    std::int32_t AEstado, double AImporte, double AVolumen, TEnbSessionX *ASesion,
+    TEnbPumpXStateChangeEvent AOnCambioEstado)
+{
+    return new TFPosCargaEnabler(AOwner, ANumero, AEstacion, ADato3, APosicion, ADato5, ADato6,
+                                 AModo, AEstado, AImporte, AVolumen, ASesion,
+                                 std::move(AOnCambioEstado));
 }
