@@ -1,4 +1,4 @@
-#include "controller/BaseDatosDemo.h"
+#include "BaseDemo.h"
 #include "controller/ControladorSimulado.h"
 #include "controller/EnbPumpX.h"
 #include "controller/EnbSessionX.h"
@@ -7,9 +7,6 @@
 #include "platform/Reloj.h"
 #include "support/UServiceControlMgr.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -23,14 +20,7 @@ const QString kServicio = QStringLiteral("psrvr");
 class SimuladoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(FDir.isValid());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConexion);
-            db.setDatabaseName(FDir.filePath(QStringLiteral("enabler.db")));
-            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-            QString error;
-            ASSERT_TRUE(CreaBaseDatosDemo(db, &error)) << error.toStdString();
-        }
+        FBase = std::make_unique<TBaseDemo>(kConexion);
         FSim = std::make_unique<TControladorSimulado>(kConexion);
         FSesion = std::make_unique<TEnbSessionX>();
         QObject::connect(FSesion.get(), &TEnbSessionX::OnServerError,
@@ -43,19 +33,11 @@ protected:
         FBombas.clear();
         FSesion.reset();
         FSim.reset();
-        QSqlDatabase::removeDatabase(kConexion);
+        FBase.reset();
     }
 
-    void Sql(const QString &sentencia) {
-        QSqlQuery q(QSqlDatabase::database(kConexion));
-        ASSERT_TRUE(q.exec(sentencia)) << q.lastError().text().toStdString() << "\n"
-                                       << sentencia.toStdString();
-    }
-    double Numero(const QString &consulta) {
-        QSqlQuery q(QSqlDatabase::database(kConexion));
-        EXPECT_TRUE(q.exec(consulta) && q.next()) << q.lastError().text().toStdString();
-        return q.value(0).toDouble();
-    }
+    void Sql(const QString &sentencia) { FBase->Sql(sentencia); }
+    double Numero(const QString &consulta) { return FBase->Numero(consulta); }
     // A pump control as the position windows set it up, recording its state changes.
     TEnbPumpX &Bomba(std::int16_t n) {
         auto b = std::make_unique<TEnbPumpX>();
@@ -77,7 +59,7 @@ protected:
 
     TRelojManual FReloj;
     TRelojPuesto FPuesto{FReloj};
-    QTemporaryDir FDir;
+    std::unique_ptr<TBaseDemo> FBase;
     std::unique_ptr<TControladorSimulado> FSim;
     std::unique_ptr<TEnbSessionX> FSesion;
     std::vector<std::unique_ptr<TEnbPumpX>> FBombas;
