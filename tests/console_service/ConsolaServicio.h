@@ -1,0 +1,169 @@
+#pragma once
+// The console on the simulated controller over a fresh demo database, with the manual
+// clock (no test sleeps for real) and scripted dialogs. The main window is shown, so its
+// position windows exist.
+#include "tests/common/DialogosGuion.h"
+#include "console/DMEnabler.h"
+#include "console/UFConfiguradorTelvoU.h"
+#include "controller/BaseDatosDemo.h"
+#include "controller/ControladorSimulado.h"
+#include "platform/RegistroServicios.h"
+#include "platform/Reloj.h"
+#include "positions/UFPosCargaEnabler.h"
+
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// The simulated controller, with a pump-control read that a test can make fail.
+class TControladorConFalla : public TControladorSimulado {
+public:
+    using TControladorSimulado::TControladorSimulado;
+    bool FallaNumber = false;
+    std::int16_t Number(std::int16_t bomba) override
+    {
+        if (FallaNumber)
+            throw std::runtime_error("lectura de Number rechazada");
+        return TControladorSimulado::Number(bomba);
+    }
+};
+
+// Scripted dialogs that can act while a message box is up (its modal loop).
+class TDialogosConAccion : public TDialogosGuion {
+public:
+    std::function<void()> AlMostrarMensaje;
+    void Mensaje(TIconoMensaje icono, const QString &titulo, const QString &texto) override
+    {
+        TDialogosGuion::Mensaje(icono, titulo, texto);
+        if (AlMostrarMensaje)
+            AlMostrarMensaje();
+    }
+};
+
+class TConsolaServicio : public ::testing::Test {
+protected:
+    static constexpr const char *ConexionLectura = "LecturaPrueba";
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        const QString archivo = FDir.filePath(QStringLiteral("ENABLERDB.sqlite"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QString::fromLatin1(ConexionLectura));
+            db.setDatabaseName(archivo);
+            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            QString error;
+            ASSERT_TRUE(CreaBaseDatosDemo(db, &error)) << error.toStdString();
+        }
+        TAjustesBD ajustes;
+        ajustes.Driver = QStringLiteral("QSQLITE");
+        ajustes.Archivo = archivo;
+        DME = new TDME(ajustes);
+        ASSERT_TRUE(DME->TPumps->Active());
+        Controlador = std::make_unique<TControladorConFalla>(QStringLiteral("ADOEnabler"));
+        ASSERT_TRUE(Controlador->UltimoError().isEmpty()) << Controlador->UltimoError().toStdString();
+        Ventana = std::make_unique<TFEnabler>(nullptr, Controlador.get());
+        FEnabler = Ventana.get();
+        Ventana->show();
+        ASSERT_FALSE(Ventana->PosicionesDeCarga().isEmpty());
+        ASSERT_TRUE(Dialogos.Vistos.isEmpty());
+        Marca();
+    }
+
+    void TearDown() override
+    {
+        Ventana.reset();
+        Controlador.reset();
+        delete DME;
+        DME = nullptr;
+        QSqlDatabase::removeDatabase(QString::fromLatin1(ConexionLectura));
+    }
+
+    // --- the log -------------------------------------------------------------------------
+    QStringList Bitacora() const
+    {
+        QStringList l;
+        for (int i = 0; i < Ventana->LB1->count(); ++i)
+            l << Ventana->LB1->item(i)->text();
+        return l;
+    }
+    void Marca() { FMarca = Ventana->LB1->count(); }
+    // Lines since the last mark (which moves to the end), without the lines of session
+    // events and state routing, which may come in between at any time.
+    QStringList Nuevas()
+    {
+        QStringList l;
+        for (int i = FMarca; i < Ventana->LB1->count(); ++i) {
+            const QString t = Ventana->LB1->item(i)->text();
+            if (!DeSesion(t))
+                l << t;
+        }
+        Marca();
+        return l;
+    }
+    static bool DeSesion(const QString &t)
+    {
+        for (const char *p : {"SErver error: ", "SErver Message: ", "Posicion seleccionada :",
+                              "Notificacion :"})
+            if (t.startsWith(QLatin1String(p)))
+                return true;
+        return t.startsWith(QLatin1String("Posicion ")) && t.contains(QLatin1String(" --> Estado "));
+    }
+
+    // --- the database, read back through a connection of its own ------------------------
+    QVariant Valor(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(ConexionLectura)));
+        if (!q.exec(sql)) {
+            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return {};
+        }
+        return q.next() ? q.value(0) : QVariant();
+    }
+    int ProfileDe(int pump)
+    {
+        return Valor(QStringLiteral("SELECT Pump_Profile_ID FROM Pumps WHERE Pump_ID = %1").arg(pump))
+            .toInt();
+    }
+    bool HayProfile2()
+    {
+        return Valor(QStringLiteral("SELECT COUNT(*) FROM pump_profile WHERE pump_profile_id = 2")).toInt() == 1;
+    }
+    void Ejecuta(const QString &sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(ConexionLectura)));
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+    // The database refuses every later change of a pump row.
+    void RechazaCambiosPumps()
+    {
+        Ejecuta(QStringLiteral("CREATE TRIGGER NiegaPumps BEFORE UPDATE ON Pumps "
+                               "BEGIN SELECT RAISE(ABORT, 'cambio de Pumps rechazado'); END"));
+    }
+
+    DWORD EstadoPsrvr() { return TRegistroServicios::Instancia().Estado("psrvr"); }
+
+    TFPosCargaEnabler *Posicion(int numero)
+    {
+        TFPosCargaEnabler *p = nullptr;
+        return Ventana->BuscaPosicionDeCarga(numero, p) ? p : nullptr;
+    }
+
+    TRelojManual Reloj;
+    TRelojPuesto RelojPuesto{Reloj};
+    TDialogosConAccion Dialogos;
+    std::unique_ptr<TControladorConFalla> Controlador;
+    std::unique_ptr<TFEnabler> Ventana;
+
+private:
+    QTemporaryDir FDir;
+    int FMarca = 0;
+};
