@@ -1,0 +1,31 @@
+#pragma once
+// Where the data module finds the controller's database: a Qt settings file in the user's
+// configuration location (ConfiguradorTelvoU.ini under "Telvo"). The password is no
+// setting: it is read from the environment at each connect and never kept or written.
+#include <QString>
+
+class QSettings;
+class TConexion;
+
+struct TAjustesBD {
+    QString Driver = QStringLiteral("QSQLITE");   // QSQLITE, QPSQL or QODBC
+    QString Archivo;                               // QSQLITE: the database file
+    QString Servidor;                              // QPSQL: host or socket folder; QODBC: server
+    int Puerto = -1;                               // -1: the driver's default
+    QString Base = QStringLiteral("ENABLERDB");    // QPSQL and QODBC: the database (catalog)
+    QString Usuario = QStringLiteral("sqladmin");
+    QString DriverOdbc = QStringLiteral("FreeTDS");
+};
+
+// The environment variable that holds the database password.
+inline constexpr const char *VariableClaveBD = "TELVO_DB_PASSWORD";
+
+QString ArchivoSqlitePorOmision();
+TAjustesBD LeeAjustesBD(const QSettings &ajustes);
+TAjustesBD LeeAjustesBD();   // from the user's settings file
+// The password, read afresh; empty when the variable is not set.
+QString ClaveBD();
+
+// Hands the settings to the connection: what to open and the time-outs (connect 15 s,
+// command 30 s) wherever the driver offers them.
+void ConfiguraConexion(TConexion &conexion, const TAjustesBD &ajustes);
