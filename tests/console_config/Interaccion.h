@@ -1,0 +1,97 @@
+#pragma once
+// What a person does to the data-aware controls: type into a grid cell, pick from a
+// looked-up column's list, press a navigator button; and what the grid shows.
+#include "console/NavegadorDatos.h"
+#include "console/RejillaDatos.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+inline int Columna(const TDBGrid *g, const char *nombre)
+{
+    const int c = g->Modelo()->ColumnaDe(QString::fromLatin1(nombre));
+    EXPECT_GE(c, 0) << g->objectName().toStdString() << " has no column " << nombre;
+    return c;
+}
+
+inline QString Celda(const TDBGrid *g, int fila, const char *columna)
+{
+    return g->model()->index(fila, Columna(g, columna)).data().toString();
+}
+
+inline void VeACelda(TDBGrid *g, int fila, const char *columna)
+{
+    g->setCurrentIndex(g->model()->index(fila, Columna(g, columna)));
+}
+
+// Types into the cell as a user does: the first key opens the editor, the rest go to it,
+// and Return (or nothing, with alFinal false) ends the typing.
+inline void EscribeEnCelda(TDBGrid *g, int fila, const char *columna, const QString &texto,
+                           bool confirma = true)
+{
+    VeACelda(g, fila, columna);
+    if (texto.isEmpty()) {
+        // Clearing: open the editor, select all, delete.
+        QTest::keyClick(g, Qt::Key_F2);
+        auto *e = qobject_cast<QLineEdit *>(g->Delegado()->EditorAbierto());
+        ASSERT_NE(e, nullptr);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(g, texto.left(1));
+        auto *e = qobject_cast<QLineEdit *>(g->Delegado()->EditorAbierto());
+        ASSERT_NE(e, nullptr) << "no cell editor opened";
+        QTest::keyClicks(e, texto.mid(1));
+    }
+    if (confirma)
+        QTest::keyClick(g->Delegado()->EditorAbierto(), Qt::Key_Return);
+}
+
+// Opens the drop-down of a looked-up cell and picks the name by typing its first letters.
+inline void EligeEnLista(TDBGrid *g, int fila, const char *columna, const QString &nombre)
+{
+    VeACelda(g, fila, columna);
+    QTest::keyClick(g, Qt::Key_F2);
+    auto *lista = qobject_cast<QComboBox *>(g->Delegado()->EditorAbierto());
+    ASSERT_NE(lista, nullptr) << "no drop-down list opened";
+    QTest::keyClicks(lista, nombre);
+    ASSERT_EQ(lista->currentText(), nombre);
+    QTest::keyClick(lista, Qt::Key_Return);
+}
+
+inline QStringList ElementosDeLista(TDBGrid *g, int fila, const char *columna)
+{
+    VeACelda(g, fila, columna);
+    QTest::keyClick(g, Qt::Key_F2);
+    QStringList l;
+    if (auto *lista = qobject_cast<QComboBox *>(g->Delegado()->EditorAbierto())) {
+        for (int i = 0; i < lista->count(); ++i)
+            l << lista->itemText(i);
+        QTest::keyClick(lista, Qt::Key_Escape);
+    }
+    return l;
+}
+
+inline void Pulsa(TDBNavigator *n, TBotonNavegador b)
+{
+    QToolButton *boton = n->BotonDe(b);
+    ASSERT_TRUE(boton->isVisible()) << n->objectName().toStdString() << ": button hidden";
+    ASSERT_TRUE(boton->isEnabled()) << n->objectName().toStdString() << ": button disabled";
+    QTest::mouseClick(boton, Qt::LeftButton);
+}
+
+// Enabled buttons in their order, one letter each (F P N L I D E S C R), '-' for disabled.
+inline std::string Habilitados(const TDBNavigator *n)
+{
+    const char letras[] = "FPNLIDESCR";
+    std::string s;
+    for (int i = 0; i < NumBotonesNavegador; ++i)
+        s += n->BotonDe(static_cast<TBotonNavegador>(i))->isEnabled() ? letras[i] : '-';
+    return s;
+}
+
+inline std::string Texto(const QString &s) { return s.toStdString(); }
