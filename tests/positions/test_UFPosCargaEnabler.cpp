@@ -1,9 +1,12 @@
 #include "positions/UEventoTelvo.h"
 #include "positions/UFPosCargaEnabler.h"
 
+#include "controller/BaseDatosDemo.h"
 #include "controller/ControladorGuion.h"
+#include "controller/ControladorSimulado.h"
 #include "controller/EnbSessionX.h"
 #include "controller/ResultadosControlador.h"
+#include "platform/Reloj.h"
 #include "support/UtilStr.h"
 
 #include "ImprimeQt.h"
@@ -15,11 +18,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 using ::testing::ElementsAre;
@@ -673,6 +678,108 @@ TEST(MascaraManguera, BitDeLaManguera) {
     for (std::int16_t m = 0; m <= 9; ++m)
         EXPECT_EQ(MascaraManguera(m), esperadas[m]) << m;
     EXPECT_EQ(MascaraManguera(-1), 0);
+}
+
+} // namespace
+
+// ----- against the simulated controller ------------------------------------------------
+
+namespace {
+
+const QString ConexionSim = QStringLiteral("posiciones_simulador");
+
+// The demo station on the simulated controller, one logged-on session, and windows that
+// get their pump's state changes as the console routes them.
+class PosSimulada : public ::testing::Test {
+protected:
+    TRelojManual Reloj;
+    TRelojPuesto Puesto{Reloj};
+    QTemporaryDir Dir;
+    std::unique_ptr<TControladorSimulado> Sim;
+    std::unique_ptr<TEnbSessionX> Sesion;
+    QWidget Padre;
+    QList<TPrueba *> Ventanas;
+    QStringList Lineas;
+    TSeparador Coma{QLatin1Char(',')};
+
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConexionSim);
+            db.setDatabaseName(Dir.filePath(QStringLiteral("enabler.db")));
+            ASSERT_TRUE(db.open());
+            QString error;
+            ASSERT_TRUE(CreaBaseDatosDemo(db, &error)) << error.toStdString();
+        }
+        Sim = std::make_unique<TControladorSimulado>(ConexionSim);
+        Sesion = std::make_unique<TEnbSessionX>();
+        ASSERT_EQ(Sesion->Logon(2), 0);
+    }
+    void TearDown() override {
+        qDeleteAll(Ventanas);
+        Ventanas.clear();
+        Sesion.reset();
+        Sim.reset();
+        QSqlDatabase::removeDatabase(ConexionSim);
+    }
+
+    TPrueba *Crea(std::int16_t Bomba, std::int32_t Modo) {
+        auto *w = new TPrueba(&Padre, Bomba, 1, 1, Bomba, 1, 2, Modo, 1, 1.0, 1.0, Sesion.get(),
+                              [this](QObject *, std::int16_t n, std::int16_t e) {
+                                  for (TPrueba *v : Ventanas)
+                                      if (v->FEnbPumpX->Number() == n) {
+                                          TEventoTelvo evento(200, e);
+                                          v->ProcesaEvento(&evento);
+                                          break;
+                                      }
+                              });
+        w->OnBitacora = [this](const QString &l) { Lineas << l; };
+        w->HabilitaBitacoraOperacion1->trigger();
+        Ventanas << w;
+        return w;
+    }
+};
+
+TEST_F(PosSimulada, CicloDeVentaEnModoLocal) {
+    TPrueba *w = Crea(1, 1);
+    TPrueba *fuera = Crea(2, 4);
+    ASSERT_EQ(Sim->LevantaManguera(1, 1), 0);
+    EXPECT_EQ(w->FEstado, 7) << Lineas.join('\n').toStdString();
+    ASSERT_EQ(Sim->Despacha(1, 12.5), 0);
+    ASSERT_EQ(Sim->CuelgaManguera(1), 0);
+    EXPECT_EQ(w->FEstado, 1) << Lineas.join('\n').toStdString();
+    const QStringList venta = Lineas.filter(QStringLiteral("Venta finalizada 12,5litros, $"));
+    ASSERT_EQ(venta.size(), 1) << Lineas.join('\n').toStdString();
+    EXPECT_EQ(w->FVolumen, 12.5);
+    EXPECT_GT(w->FImporte, 0.0);
+    EXPECT_TRUE(venta[0].endsWith(FormatoGeneral(w->FImporte, QLatin1Char(','))));
+    EXPECT_FALSE(w->HayVentaActual());
+    EXPECT_THAT(Lineas.filter(QStringLiteral("Desconocido")), IsEmpty());
+
+    // A window in mode 4 ignores its pump.
+    Lineas.clear();
+    ASSERT_EQ(Sim->LevantaManguera(2, 1), 0);
+    EXPECT_EQ(fuera->FEstado, 1);
+    EXPECT_THAT(Lineas, IsEmpty());
+}
+
+// A stuck post-pay sale that the pump's profile does not let clear: present, read and
+// locked, but the clear is refused and reported.
+TEST_F(PosSimulada, VentaAtascada) {
+    TPrueba *w = Crea(2, 4);
+    EXPECT_FALSE(w->HayVentaActual());
+    ASSERT_EQ(Sim->HazVentaAtascada(2, 1, 15.0), 0);
+    EXPECT_TRUE(w->HayVentaActual());
+    Lineas.clear();
+    EXPECT_FALSE(w->leeVentaActual(true));
+    EXPECT_EQ(w->FVolumen, 15.0);
+    EXPECT_GT(w->FPrecio, 1.0);
+    ASSERT_EQ(Lineas.size(), 1);
+    EXPECT_THAT(
+        Lineas[0].mid(26).toStdString(),
+        ::testing::StartsWith(
+            QStringLiteral("Borrar Venta:%1:").arg(Resultado::PerfilNoPermite).toStdString()));
+    EXPECT_TRUE(w->HayVentaActual());
 }
 
 } // namespace

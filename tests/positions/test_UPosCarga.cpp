@@ -4,6 +4,8 @@
 #include "ImprimeQt.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -119,6 +121,16 @@ TEST_F(PosCarga, MenuEnSuOrdenConMarcasDelDiseno) {
         EXPECT_EQ(items[i]->text(), QString::fromLatin1(textos[i]));
         EXPECT_EQ(items[i]->isChecked(), marcas[i]) << nombres[i];
     }
+}
+
+TEST_F(PosCarga, ClicDerechoAbreSuMenu) {
+    auto *w = Crea();
+    Padre.show();
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(60, 150),
+                           w->mapToGlobal(QPoint(60, 150)));
+    QApplication::sendEvent(w->Image1, &clic);
+    EXPECT_TRUE(w->PUMPosCarga->isVisible());
+    w->PUMPosCarga->hide();
 }
 
 TEST_F(PosCarga, CambiaEstadoEscribeDelEstadoViejoAlNuevo) {
