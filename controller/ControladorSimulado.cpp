@@ -478,7 +478,12 @@ std::int16_t TControladorSimulado::Despacha(std::int16_t bomba, double litros) {
         v.Importe = v.Limite;
         v.Volumen = std::floor(v.Limite / v.Precio * 1000.0) / 1000.0;
     }
-    emit TotalCorriente(bomba, v.Volumen, v.Importe);
+    // Running totals go out only while a session asked for them.
+    for (const auto &s : FSesiones)
+        if (s.second.TotalCorriente) {
+            emit TotalCorriente(bomba, v.Volumen, v.Importe);
+            break;
+        }
     return Resultado::Correcto;
 }
 
@@ -747,7 +752,9 @@ void TControladorSimulado::SetSelectedPump(TEnbSessionX *, std::int16_t) {}
 
 std::int16_t TControladorSimulado::NumberOfTanks(TEnbSessionX *) { return FTanques; }
 
-void TControladorSimulado::SetRunningTotalOn(TEnbSessionX *, bool) {}
+void TControladorSimulado::SetRunningTotalOn(TEnbSessionX *sesion, bool activo) {
+    Sesion(sesion).TotalCorriente = activo;
+}
 
 std::int16_t TControladorSimulado::NumberOfLoops(TEnbSessionX *) { return FLazos; }
 

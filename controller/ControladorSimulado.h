@@ -114,6 +114,7 @@ private:
     struct TSesion {
         std::int32_t Terminal = 0;
         bool Iniciada = false;
+        bool TotalCorriente = false; // RunningTotalOn
     };
 
     void AlIniciar();

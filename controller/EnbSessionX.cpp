@@ -61,4 +61,6 @@ void TEnbSessionX::SetRunningTotalOn(bool Activo) {
 }
 std::int16_t TEnbSessionX::NumberOfLoops() { return Exige(FControlador).NumberOfLoops(this); }
 
+TControlador &TEnbSessionX::Controlador() const { return Exige(FControlador); }
+
 TSessionDispatch TEnbSessionX::SessionDispatch() { return TSessionDispatch(this); }

@@ -46,7 +46,8 @@ public:
     std::int16_t NumberOfLoops();
 
     TSessionDispatch SessionDispatch();
-    TControlador &Controlador() const { return *FControlador; }
+    // Throws EOleError when the backend is gone.
+    TControlador &Controlador() const;
 
 signals:
     void OnPumpSelectedEvent(QObject *ASender, std::int16_t PumpNumber);

@@ -158,6 +158,21 @@ TEST_F(SimuladoTest, PostPaidSaleFromLiftToClear) {
     EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::VentaBloqueadaOtra);
 }
 
+TEST_F(SimuladoTest, RunningTotalsOnlyWhileASessionAskedForThem) {
+    TEnbPumpX &bomba = Bomba(1);
+    std::vector<std::pair<double, double>> totales;
+    QObject::connect(
+        &bomba, &TEnbPumpX::OnRunningTotalEvent,
+        [&](QObject *, std::int16_t, double vol, double imp) { totales.emplace_back(vol, imp); });
+    ASSERT_EQ(bomba.Authorise(), 0);
+    ASSERT_EQ(FSim->LevantaManguera(1, 2), 0);
+    ASSERT_EQ(FSim->Despacha(1, 1.0), 0);
+    EXPECT_TRUE(totales.empty());
+    FSesion->SetRunningTotalOn(true);
+    ASSERT_EQ(FSim->Despacha(1, 1.0), 0);
+    EXPECT_EQ(totales, (std::vector<std::pair<double, double>>{{2.0, 46.5}}));
+}
+
 TEST_F(SimuladoTest, LockTwiceAnswers35AndClearFreesThePump) {
     TEnbPumpX &bomba = Bomba(2);
     ASSERT_EQ(bomba.Authorise(), 0);
