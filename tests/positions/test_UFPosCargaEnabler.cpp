@@ -268,6 +268,11 @@ struct CasoPreAut {
     const char *Llamada; // Preauthorise(pump,4,limit,level,mask)
 };
 
+void PrintTo(const CasoPreAut &c, std::ostream *os)
+{
+    *os << "manguera " << c.Manguera << " nivel " << c.Nivel << " importe " << c.Importe;
+}
+
 class PreAutorizacion : public PosEnabler, public ::testing::WithParamInterface<CasoPreAut> {};
 
 TEST_P(PreAutorizacion, MascaraNivelYLimite) {
@@ -548,6 +553,11 @@ struct CasoCiclo {
     std::int32_t Final;
     const char *Errores; // error lines, '|' between them
 };
+
+void PrintTo(const CasoCiclo &c, std::ostream *os)
+{
+    *os << "estado " << c.Estado << " codigo " << c.Codigo;
+}
 
 class Ciclo : public PosEnabler, public ::testing::WithParamInterface<CasoCiclo> {};
 

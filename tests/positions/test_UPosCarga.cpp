@@ -465,6 +465,11 @@ struct CasoModo {
     bool Cambia;
 };
 
+void PrintTo(const CasoModo &c, std::ostream *os)
+{
+    *os << "modo " << c.Actual << " estado " << c.Estado << " pide " << c.Pedido;
+}
+
 class CambiaModoCasos : public PosCarga, public ::testing::WithParamInterface<CasoModo> {};
 
 TEST_P(CambiaModoCasos, Regla) {
