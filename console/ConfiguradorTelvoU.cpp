@@ -1,53 +1,35 @@
-// The program: units, application object, the embedded database when it is the one in
-// use, the data module, then the main window and the message loop.
+// The program: units, application object, the simulated controller over the same
+// database, the data module, then the main window and the message loop.
 #include "console/Aplicacion.h"
+#include "console/TablaDatos.h"
 #include "console/UAjustesBD.h"
 #include "console/UFConfiguradorTelvoU.h"
+#include "controller/BaseDatosDemo.h"
 #include "controller/ControladorSimulado.h"
 #include "controller/FSimulador.h"
 #include "support/UtilStr.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 
-// Builds the embedded database from the schema and the demo station when the file is
-// missing.
-void CreaBaseSqliteSiFalta(const QString &archivo)
+// The embedded database is made, with the demo station, the first time the program runs.
+void PreparaBaseEmbebida(const QString &archivo)
 {
-    if (QFileInfo::exists(archivo))
-        return;
+    const QString nombre = QStringLiteral("CreaBaseEmbebida");
     QDir().mkpath(QFileInfo(archivo).absolutePath());
-    const QString nombre = QStringLiteral("CreaBaseSqlite");
-    bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
         db.setDatabaseName(archivo);
-        ok = db.open() && db.transaction();
-        for (const char *guion : {":/db/schema.sql", ":/db/demo.sql"}) {
-            QFile f(QString::fromLatin1(guion));
-            if (!ok || !f.open(QIODevice::ReadOnly))
-                break;
-            QStringList lineas;
-            for (const QString &l : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
-                if (!l.trimmed().startsWith(QLatin1String("--")))
-                    lineas << l;
-            for (const QString &sentencia : lineas.join(QLatin1Char('\n')).split(QLatin1Char(';')))
-                if (ok && !sentencia.trimmed().isEmpty())
-                    ok = QSqlQuery(db).exec(sentencia);
-        }
-        ok = ok && db.commit();
+        // A failure here shows as the data module's own report of the connection.
+        if (db.open())
+            CreaBaseDatosDemo(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(nombre);
-    if (!ok)
-        QFile::remove(archivo);   // the data module then reports the missing database
 }
 
 } // namespace
@@ -61,14 +43,28 @@ int main(int argc, char **argv)
 
     const TAjustesBD ajustes = LeeAjustesBD();
     if (ajustes.Driver == QLatin1String("QSQLITE"))
-        CreaBaseSqliteSiFalta(ajustes.Archivo);
+        PreparaBaseEmbebida(ajustes.Archivo);
 
-    return EjecutaPrograma(ajustes, [] {
-        // The controller on this platform is the simulated one, over the data module's
-        // database; its window "Simulador" stands beside the main window.
-        auto *controlador = new TControladorSimulado(QStringLiteral("ADOEnabler"), qApp);
+    // The simulated controller reads the station through a connection of its own to the
+    // same database, and is the "psrvr" service from here on.
+    TConexion conexionControlador(QStringLiteral("ControladorSimulado"));
+    ConfiguraConexion(conexionControlador, ajustes);
+    conexionControlador.WillConnect = [&ajustes](TConexion *, QString &, QString &UserID, QString &Password,
+                                                 TOpcionConexion &, TEstadoEvento &) {
+        UserID = ajustes.Usuario;
+        Password = ClaveBD();
+    };
+    try {
+        conexionControlador.Open();
+    } catch (const EErrorDatos &) {
+        // The data module reports the same failure when it connects.
+    }
+    TControladorSimulado controlador(QStringLiteral("ControladorSimulado"));
+
+    return EjecutaPrograma(ajustes, [&controlador] {
         FEnabler = new TFEnabler;
-        auto *simulador = new TFSimulador(*controlador, FEnabler);
+        // The simulator's window stands beside the main window, and goes with it.
+        auto *simulador = new TFSimulador(controlador, FEnabler);
         simulador->setWindowFlag(Qt::Window);
         QTimer::singleShot(0, simulador, [simulador] {
             simulador->move(FEnabler->frameGeometry().topRight() + QPoint(8, 0));
