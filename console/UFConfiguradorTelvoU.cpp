@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 TFEnabler *FEnabler = nullptr;
@@ -30,7 +31,8 @@ QPushButton *Boton(QWidget *padre, const char *nombre, const QString &texto, int
                    int h)
 {
     auto *b = Nombrado(new QPushButton(texto, padre), nombre);
-    b->setGeometry(x, y, w, h);
+    // The widths were made for a smaller font: a button grows to the right to show its text.
+    b->setGeometry(x, y, std::max(w, b->sizeHint().width()), h);
     return b;
 }
 
