@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -164,6 +165,13 @@ TEST_F(PosEnabler, CreacionEnSuOrden) {
     EXPECT_EQ(w->height() - bomba.bottom() - 1, estado.left()); // the bottom border only
     EXPECT_GT(bomba.height(), 80);
 
+    // A right click on the pump control opens the window's menu.
+    QContextMenuEvent clic(QContextMenuEvent::Mouse, QPoint(20, 20),
+                           w->FEnbPumpX->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(w->FEnbPumpX, &clic);
+    EXPECT_TRUE(w->PUMPosCarga->isVisible());
+    w->PUMPosCarga->hide();
+
     // State changes of the pump go to the creator's handler, not to the window.
     Guion.DisparaCambioEstado(3, 5);
     Guion.DisparaCambioEstado(2, 4);
@@ -268,8 +276,7 @@ struct CasoPreAut {
     const char *Llamada; // Preauthorise(pump,4,limit,level,mask)
 };
 
-void PrintTo(const CasoPreAut &c, std::ostream *os)
-{
+void PrintTo(const CasoPreAut &c, std::ostream *os) {
     *os << "manguera " << c.Manguera << " nivel " << c.Nivel << " importe " << c.Importe;
 }
 
@@ -554,8 +561,7 @@ struct CasoCiclo {
     const char *Errores; // error lines, '|' between them
 };
 
-void PrintTo(const CasoCiclo &c, std::ostream *os)
-{
+void PrintTo(const CasoCiclo &c, std::ostream *os) {
     *os << "estado " << c.Estado << " codigo " << c.Codigo;
 }
 

@@ -465,8 +465,7 @@ struct CasoModo {
     bool Cambia;
 };
 
-void PrintTo(const CasoModo &c, std::ostream *os)
-{
+void PrintTo(const CasoModo &c, std::ostream *os) {
     *os << "modo " << c.Actual << " estado " << c.Estado << " pide " << c.Pedido;
 }
 
