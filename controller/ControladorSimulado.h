@@ -83,9 +83,37 @@ public:
     std::int16_t Reserve(std::int16_t bomba) override;
     TVistaBomba Vista(std::int16_t bomba) override;
 
-    // The sale records behind the delivery objects (internal; public for those objects).
-    struct TVenta;
-    struct TBomba;
+    // The run-time records of a sale and of a pump (internal; public for the delivery
+    // objects).
+    struct TVenta {
+        enum class TTipo { Autorizada, Preautorizada, Atascada };
+        std::int64_t Id = 0;
+        std::int16_t Bomba = 0;
+        int Manguera = 0; // hose number on its pump
+        int HoseId = 0;
+        int Producto = 0;
+        double Precio = 0.0;
+        double Volumen = 0.0;
+        double Importe = 0.0;
+        double Limite = 0.0; // money, pre-authorized sales only
+        TTipo Tipo = TTipo::Autorizada;
+        bool Borrada = false;
+        std::int32_t Bloqueo = 0; // terminal holding the lock, 0 none
+    };
+
+    struct TBomba {
+        enum class TAutorizacion { Ninguna, Pospago, Reservada, Preautorizada };
+        TAutorizacion Autorizacion = TAutorizacion::Ninguna;
+        double Limite = 0.0;
+        int Nivel = 1;
+        int Mascara = 0;
+        bool Falla = false;
+        bool Suspendida = false;
+        int Levantada = 0; // number of the lifted nozzle, 0 none
+        std::shared_ptr<TVenta> EnCurso;
+        std::shared_ptr<TVenta> Pendiente; // the finished sale: the current delivery
+        std::int16_t Publicado = -1;       // the state last reported
+    };
     std::int16_t BloqueaVenta(const std::shared_ptr<TVenta> &venta, std::int32_t terminal);
     std::int16_t BorraVenta(const std::shared_ptr<TVenta> &venta, std::int32_t terminal,
                             bool preaut);
@@ -130,6 +158,7 @@ private:
     void Publica(std::int16_t bomba);
     void PublicaTodas();
     TSesion &Sesion(TEnbSessionX *sesion);
+    TVariante ObjetoEntrega(const std::shared_ptr<TVenta> &venta);
     std::int16_t VerificaSesion(TEnbSessionX *sesion);
 
     QString FConexion;
