@@ -82,8 +82,7 @@ protected:
     }
 
     // The lines without the identification and its blank.
-    QStringList Mensajes(TFPosCarga *w) const {
-        Q_UNUSED(w)
+    QStringList Mensajes() const {
         QStringList r;
         for (const QString &l : Lineas)
             r << l.mid(26);
@@ -219,7 +218,7 @@ TEST_F(PosEnabler, LineaDeResultadoPorNivel) {
             c.Sale ? QStringList{QStringLiteral("Cancelando Reservacion pendiente :") +
                                  QString::number(c.Codigo) + QStringLiteral(":") + texto}
                    : QStringList{};
-        EXPECT_EQ(Mensajes(w), esperadas) << c.Codigo;
+        EXPECT_EQ(Mensajes(), esperadas) << c.Codigo;
     }
 }
 
@@ -239,8 +238,8 @@ TEST_F(PosEnabler, AutorizaVenta) {
     Guion.Respuestas["Authorise"] = 5;
     w->FImporte = 5;
     w->PUMPosCarga->actions()[8]->trigger();
-    EXPECT_EQ(Mensajes(w), (QStringList{QStringLiteral("Autorizando:5:") + Texto(5),
-                                        QStringLiteral("No autorizado")}));
+    EXPECT_EQ(Mensajes(), (QStringList{QStringLiteral("Autorizando:5:") + Texto(5),
+                                       QStringLiteral("No autorizado")}));
     EXPECT_EQ(w->FImporte, 5);
     EXPECT_EQ(w->FModo, 4);
     EXPECT_EQ(w->FEstado, 1);
@@ -250,14 +249,13 @@ TEST_F(PosEnabler, FallaDentroDeLaOperacion) {
     auto *w = Crea();
     Guion.Fallan.insert(QStringLiteral("Authorise"));
     EXPECT_FALSE(w->AutorizaVenta());
-    EXPECT_EQ(Mensajes(w),
-              QStringList{QStringLiteral("AutorizaVenta Falla simulada en Authorise")});
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("AutorizaVenta Falla simulada en Authorise")});
 
     // A result text that cannot be had fails the operation the same way.
     Guion.Fallan = {QStringLiteral("ResultText")};
     Lineas.clear();
     EXPECT_FALSE(w->AutorizaVentaPreAut(10.0));
-    EXPECT_EQ(Mensajes(w),
+    EXPECT_EQ(Mensajes(),
               QStringList{QStringLiteral("AutorizaVentaPreAut Falla simulada en ResultText")});
     EXPECT_THAT(Llamadas({"Preauthorise"}), IsEmpty());
 
@@ -266,7 +264,7 @@ TEST_F(PosEnabler, FallaDentroDeLaOperacion) {
     Lineas.clear();
     EXPECT_FALSE(w->AutorizaVentaPreAut(std::numeric_limits<double>::quiet_NaN()));
     ASSERT_EQ(Lineas.size(), 1);
-    EXPECT_TRUE(Mensajes(w)[0].startsWith(QStringLiteral("AutorizaVentaPreAut ")));
+    EXPECT_TRUE(Mensajes()[0].startsWith(QStringLiteral("AutorizaVentaPreAut ")));
 }
 
 struct CasoPreAut {
@@ -312,8 +310,8 @@ TEST_F(PosEnabler, PreAutorizacionSinManguera) {
         Lineas.clear();
         Guion.Llamadas.clear();
         EXPECT_FALSE(w->AutorizaVentaPreAut(10.0));
-        EXPECT_EQ(Mensajes(w), QStringList{QStringLiteral("Error AutorizaVentaPreAut Hose=") +
-                                           QString::number(manguera)});
+        EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Error AutorizaVentaPreAut Hose=") +
+                                          QString::number(manguera)});
         EXPECT_EQ(Guion.Llamadas, QStringList{"CurrentHose"});
         EXPECT_EQ(w->FUltimoResultado, 7);
     }
@@ -345,7 +343,7 @@ TEST_F(PosEnabler, ResultadosDeLaReserva) {
         if (c.Preautoriza && c.PreAut != 0)
             errores << QStringLiteral("Autorizando preAut:") + QString::number(c.PreAut) +
                            QStringLiteral(":") + Texto(c.PreAut);
-        EXPECT_EQ(Mensajes(w), errores);
+        EXPECT_EQ(Mensajes(), errores);
     }
 }
 
@@ -353,7 +351,7 @@ TEST_F(PosEnabler, ComandoAutorizaPreAut) {
     auto *w = Crea(4, 1);
     w->HabilitaBitacoraOperacion1->trigger();
     w->PUMPosCarga->actions()[9]->trigger();
-    EXPECT_EQ(Mensajes(w), QStringList{QStringLiteral("Pre Autorizado 10")});
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Pre Autorizado 10")});
     EXPECT_EQ(Guion.Detalle.filter("Preauthorise"), QStringList{"Preauthorise(3,4,100000,1,1)"});
     EXPECT_EQ(w->FModo, 4);
     EXPECT_EQ(w->FEstado, 1);
@@ -361,7 +359,7 @@ TEST_F(PosEnabler, ComandoAutorizaPreAut) {
     Lineas.clear();
     Guion.Respuestas["Preauthorise"] = 5;
     w->PUMPosCarga->actions()[9]->trigger();
-    EXPECT_EQ(Mensajes(w).last(), QStringLiteral("Error PreAutorizando"));
+    EXPECT_EQ(Mensajes().last(), QStringLiteral("Error PreAutorizando"));
 }
 
 // ----- reading sales -------------------------------------------------------------------
@@ -387,8 +385,8 @@ TEST_F(PosEnabler, LeerSinEntrega) {
     w->HabilitaBitacoraOperacion1->trigger();
     w->PUMPosCarga->actions()[7]->trigger(); // "Leer y eliminar venta PreAut"
     w->PUMPosCarga->actions()[6]->trigger(); // "Leer y eliminar venta"
-    EXPECT_EQ(Mensajes(w), (QStringList{QStringLiteral("Venta PreAut finalizada 0litros, $0"),
-                                        QStringLiteral("No hay venta pendiente")}));
+    EXPECT_EQ(Mensajes(), (QStringList{QStringLiteral("Venta PreAut finalizada 0litros, $0"),
+                                       QStringLiteral("No hay venta pendiente")}));
 }
 
 TEST_F(PosEnabler, LeerSinBorrar) {
@@ -450,7 +448,7 @@ TEST_F(PosEnabler, BloqueoYBorrado) {
         if (c.Borra && c.Borrado != 0)
             errores << QStringLiteral("Borrar Venta:") + QString::number(c.Borrado) +
                            QStringLiteral(":") + Texto(c.Borrado);
-        EXPECT_EQ(Mensajes(w), errores);
+        EXPECT_EQ(Mensajes(), errores);
         EXPECT_EQ(w->FUltimoResultado, c.Borra ? c.Borrado : c.Bloqueo);
     }
 }
@@ -463,10 +461,10 @@ TEST_F(PosEnabler, MangueraOProductoVacios) {
         Lineas.clear();
         EXPECT_FALSE(preaut ? w->leeVentaActualPreAut(true) : w->leeVentaActual(true));
         ASSERT_EQ(Lineas.size(), 1);
-        EXPECT_TRUE(Mensajes(w)[0].startsWith(preaut ? QStringLiteral("leeVentaActualPreAut ")
-                                                     : QStringLiteral("leeVentaActual ")))
-            << Mensajes(w)[0].toStdString();
-        EXPECT_GT(Mensajes(w)[0].size(), preaut ? 21 : 15);
+        EXPECT_TRUE(Mensajes()[0].startsWith(preaut ? QStringLiteral("leeVentaActualPreAut ")
+                                                    : QStringLiteral("leeVentaActual ")))
+            << Mensajes()[0].toStdString();
+        EXPECT_GT(Mensajes()[0].size(), preaut ? 21 : 15);
         EXPECT_EQ(std::make_tuple(w->FImporte, w->FVolumen, w->FPrecio, w->FTotalManguera),
                   std::make_tuple(150.25, 12.5, 1.0, 0.0));
 
@@ -488,7 +486,7 @@ TEST_F(PosEnabler, LecturaDeLaEntregaQueFalla) {
     Guion.PonEntrega(1, 1);
     Guion.Fallan.insert(QStringLiteral("CurrentDelivery"));
     EXPECT_FALSE(w->leeVentaActual(true));
-    EXPECT_EQ(Mensajes(w),
+    EXPECT_EQ(Mensajes(),
               QStringList{QStringLiteral("leeVentaActual Falla simulada en CurrentDelivery")});
     Lineas.clear();
     EXPECT_FALSE(w->HayVentaActual());
@@ -514,7 +512,7 @@ TEST_F(PosEnabler, ReservaPendiente) {
     Guion.Secuencias["ReservedState"] = {2, 3};
     Guion.Respuestas["CancelReserve"] = 13;
     EXPECT_TRUE(w->leeVentaActualPreAut(true));
-    EXPECT_EQ(Mensajes(w),
+    EXPECT_EQ(Mensajes(),
               (QStringList{QStringLiteral("Cancelando Reservacion pendiente :13:") + Texto(13),
                            QStringLiteral("Error cancelando ReservedState:3")}));
     EXPECT_EQ(Llamadas({"clearPreauth"}).size(), 1);
@@ -528,11 +526,11 @@ TEST_F(PosEnabler, BorradoPreAut) {
     Guion.Respuestas["clearPreauth"] = 19;
     EXPECT_FALSE(w->leeVentaActualPreAut(true));
     EXPECT_EQ(Guion.Detalle.filter("clearPreauth"), QStringList{"clearPreauth(4)"});
-    EXPECT_EQ(Mensajes(w), QStringList{QStringLiteral("Borrar Venta PreAut:19:") + Texto(19)});
+    EXPECT_EQ(Mensajes(), QStringList{QStringLiteral("Borrar Venta PreAut:19:") + Texto(19)});
     w->HabilitaBitacoraOperacion1->trigger();
     Lineas.clear();
     w->PUMPosCarga->actions()[7]->trigger();
-    EXPECT_EQ(Mensajes(w).last(), QStringLiteral("No hay venta pendiente"));
+    EXPECT_EQ(Mensajes().last(), QStringLiteral("No hay venta pendiente"));
 }
 
 TEST_F(PosEnabler, ComandoLeerVentaEscribeLaVenta) {
@@ -547,7 +545,7 @@ TEST_F(PosEnabler, ComandoLeerVentaEscribeLaVenta) {
         Guion.PonEntrega(c.Importe, c.Volumen);
         Lineas.clear();
         w->PUMPosCarga->actions()[6]->trigger();
-        EXPECT_EQ(Mensajes(w), QStringList{QString::fromLatin1(c.Linea)});
+        EXPECT_EQ(Mensajes(), QStringList{QString::fromLatin1(c.Linea)});
     }
 }
 
@@ -574,7 +572,7 @@ TEST_P(Ciclo, Tabla) {
     EXPECT_EQ(w->ProcesaEvento(&e), c.Respuesta);
     EXPECT_EQ(w->FEstado, c.Final);
     const QString errores = QString::fromLatin1(c.Errores);
-    EXPECT_EQ(Mensajes(w), errores.isEmpty() ? QStringList{} : errores.split('|'));
+    EXPECT_EQ(Mensajes(), errores.isEmpty() ? QStringList{} : errores.split('|'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -632,10 +630,10 @@ TEST_F(PosEnabler, CicloReintentaTrasVentaPendiente) {
         EXPECT_EQ(Llamadas({"Preauthorise"}).size(), c.Intentos);
         EXPECT_EQ(Llamadas({"clearPreauth"}).size(), c.PreAut.first() == 14 ? 1 : 0);
         EXPECT_EQ(w->FEstado, c.Final);
-        EXPECT_EQ(Mensajes(w).contains(
+        EXPECT_EQ(Mensajes().contains(
                       QStringLiteral("Finalizando Venta Pendiente en bomba: 12,5litros, $150,25")),
                   c.LineaPendiente);
-        EXPECT_THAT(Mensajes(w).filter(QStringLiteral("Evento")), IsEmpty());
+        EXPECT_THAT(Mensajes().filter(QStringLiteral("Evento")), IsEmpty());
     }
 }
 
@@ -649,7 +647,7 @@ TEST_F(PosEnabler, CicloFinDeVenta) {
         TEventoTelvo e(200, 3);
         EXPECT_TRUE(w->ProcesaEvento(&e));
         EXPECT_EQ(w->FEstado, 1);
-        EXPECT_EQ(Mensajes(w).contains(QStringLiteral("Venta finalizada 12,5litros, $150,25")),
+        EXPECT_EQ(Mensajes().contains(QStringLiteral("Venta finalizada 12,5litros, $150,25")),
                   borrado == 0);
     }
 }
