@@ -34,9 +34,11 @@ TControladorSimulado::TControladorSimulado(const QString &conexion, QObject *par
 }
 
 TControladorSimulado::~TControladorSimulado() {
+    // A newer controller registered "psrvr" over ours; its service stays.
+    if (GActual != this)
+        return;
     TRegistroServicios::Instancia().Elimina(NombreServicio);
-    if (GActual == this)
-        GActual = nullptr;
+    GActual = nullptr;
 }
 
 TControladorSimulado *TControladorSimulado::Actual() { return GActual; }

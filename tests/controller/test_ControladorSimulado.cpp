@@ -314,6 +314,19 @@ TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines) {
     EXPECT_EQ(FErrores.size(), 1u);
 }
 
+TEST_F(SimuladoTest, TheNewestControllerOwnsTheService) {
+    auto viejo = std::move(FSim);
+    FSim = std::make_unique<TControladorSimulado>(kConexion);
+    viejo.reset();
+    EXPECT_EQ(TControladorSimulado::Actual(), FSim.get());
+    Reinicia();
+    EXPECT_TRUE(FSim->EnServicio());
+    FSim.reset();
+    EXPECT_EQ(TControladorSimulado::Actual(), nullptr);
+    EXPECT_EQ(EstadoServicio(QString(), kServicio), 0u);
+    EXPECT_THROW(TEnbSessionX(), EOleError) << "no controller: the session cannot be made";
+}
+
 TEST_F(SimuladoTest, SessionCallsNeedALogon) {
     EXPECT_EQ(FSesion->StopAll(), Resultado::SinSesion);
     EXPECT_EQ(FSesion->Synchronise(), Resultado::SinSesion);
