@@ -5,3 +5,9 @@ telvo_add_test(console_dm_tests
           console_dm/test_DMEnabler.cpp console_dm/test_TablaDatos.cpp
           console_dm/test_Arranque.cpp console_dm/test_UAjustesBD.cpp
   LIBS telvo_console telvo_resources Qt6::Sql Qt6::Test)
+
+# The application object is under test here, so this program has its own main.
+add_executable(console_app_tests console_dm/test_Aplicacion.cpp)
+target_link_libraries(console_app_tests PRIVATE telvo_console GTest::gmock GTest::gtest Qt6::Test)
+gtest_discover_tests(console_app_tests DISCOVERY_MODE PRE_TEST
+                     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
