@@ -153,9 +153,11 @@ TEST_F(SimuladoTest, PostPaidSaleFromLiftToClear) {
 
     EXPECT_EQ(bomba.Authorise(), Resultado::VentaPendiente) << "no new sale while one waits";
     EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::VentaNoBloqueada);
-    EXPECT_EQ(Codigo(venta, "GetLock", Terminal() + 1), 0);
-    EXPECT_EQ(Codigo(venta, "GetLock", Terminal()), Resultado::VentaBloqueadaOtra);
-    EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::VentaBloqueadaOtra);
+    EXPECT_EQ(Codigo(venta, "GetLock", Terminal()), 0);
+    EXPECT_EQ(Codigo(venta, "GetLock", Terminal()), Resultado::YaBloqueada);
+    EXPECT_EQ(Codigo(venta, "Clear", Terminal()), 0);
+    EXPECT_TRUE(bomba.CurrentDelivery().EsVacia());
+    EXPECT_EQ(bomba.Authorise(), 0) << "the pump is free again";
 }
 
 TEST_F(SimuladoTest, RunningTotalsOnlyWhileASessionAskedForThem) {
@@ -173,20 +175,22 @@ TEST_F(SimuladoTest, RunningTotalsOnlyWhileASessionAskedForThem) {
     EXPECT_EQ(totales, (std::vector<std::pair<double, double>>{{2.0, 46.5}}));
 }
 
-TEST_F(SimuladoTest, LockTwiceAnswers35AndClearFreesThePump) {
+TEST_F(SimuladoTest, AnotherTerminalsLockKeepsTheSaleFromUs) {
     TEnbPumpX &bomba = Bomba(2);
     ASSERT_EQ(bomba.Authorise(), 0);
     ASSERT_EQ(FSim->LevantaManguera(2, 2), 0);
     ASSERT_EQ(FSim->Despacha(2, 4.0), 0);
     ASSERT_EQ(FSim->CuelgaManguera(2), 0);
     const TVariante venta = bomba.CurrentDelivery();
-    EXPECT_EQ(Codigo(venta, "GetLock", Terminal()), 0);
-    EXPECT_EQ(Codigo(venta, "GetLock", Terminal()), Resultado::YaBloqueada);
-    EXPECT_EQ(Codigo(venta, "clearPreauth", Terminal()), Resultado::VentaNoPreaut);
-    EXPECT_EQ(Codigo(venta, "Clear", Terminal()), 0);
-    EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::VentaYaBorrada);
-    EXPECT_TRUE(bomba.CurrentDelivery().EsVacia());
-    EXPECT_EQ(bomba.Authorise(), 0);
+    const std::int32_t otra = Terminal() + 1;
+    EXPECT_EQ(Codigo(venta, "GetLock", otra), 0);
+    EXPECT_EQ(Codigo(venta, "GetLock", Terminal()), Resultado::VentaBloqueadaOtra);
+    EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::VentaBloqueadaOtra);
+    EXPECT_EQ(Codigo(venta, "clearPreauth", otra), Resultado::VentaNoPreaut);
+    EXPECT_EQ(Codigo(venta, "GetLock", 0), Resultado::TerminalInvalida);
+    EXPECT_EQ(Codigo(venta, "Clear", otra), 0);
+    EXPECT_EQ(Codigo(venta, "Clear", otra), Resultado::VentaYaBorrada);
+    EXPECT_EQ(Codigo(venta, "GetLock", Terminal()), Resultado::VentaYaBorrada);
 }
 
 TEST_F(SimuladoTest, PreauthorizedSaleWithItsReservationAndThePendingCode14) {
