@@ -1,20 +1,19 @@
 #pragma once
-// The console on the simulated controller over a fresh demo database, with the manual
-// clock (no test sleeps for real) and scripted dialogs. The main window is shown, so its
-// position windows exist.
+// The console on the simulated controller over a fresh demo database (SQLite), with the
+// manual clock (no test sleeps for real) and scripted dialogs. The main window is shown, so
+// its position windows exist.
 #include "tests/common/DialogosGuion.h"
+#include "tests/console_dm/BaseDePrueba.h"
+#include "tests/positions/ImprimeQt.h"
 #include "console/DMEnabler.h"
 #include "console/UFConfiguradorTelvoU.h"
-#include "controller/BaseDatosDemo.h"
 #include "controller/ControladorSimulado.h"
 #include "platform/RegistroServicios.h"
 #include "platform/Reloj.h"
 #include "positions/UFPosCargaEnabler.h"
 
+#include <QDir>
 #include <QListWidget>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -49,24 +48,15 @@ public:
 
 class TConsolaServicio : public ::testing::Test {
 protected:
-    static constexpr const char *ConexionLectura = "LecturaPrueba";
-
     void SetUp() override
     {
         ASSERT_TRUE(FDir.isValid());
-        const QString archivo = FDir.filePath(QStringLiteral("ENABLERDB.sqlite"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QString::fromLatin1(ConexionLectura));
-            db.setDatabaseName(archivo);
-            ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
-            QString error;
-            ASSERT_TRUE(CreaBaseDatosDemo(db, &error)) << error.toStdString();
-        }
-        TAjustesBD ajustes;
-        ajustes.Driver = QStringLiteral("QSQLITE");
-        ajustes.Archivo = archivo;
-        DME = new TDME(ajustes);
+        // A position window's default sink writes a daily file into the working directory.
+        FAnterior = QDir::currentPath();
+        QDir::setCurrent(FDir.path());
+        Base = std::make_unique<TBaseDePrueba>(TMotor::Sqlite);
+        ASSERT_TRUE(Base->Disponible()) << Base->Motivo().toStdString();
+        DME = new TDME(Base->Ajustes());
         ASSERT_TRUE(DME->TPumps->Active());
         Controlador = std::make_unique<TControladorConFalla>(QStringLiteral("ADOEnabler"));
         ASSERT_TRUE(Controlador->UltimoError().isEmpty()) << Controlador->UltimoError().toStdString();
@@ -84,7 +74,8 @@ protected:
         Controlador.reset();
         delete DME;
         DME = nullptr;
-        QSqlDatabase::removeDatabase(QString::fromLatin1(ConexionLectura));
+        Base.reset();
+        QDir::setCurrent(FAnterior);
     }
 
     // --- the log -------------------------------------------------------------------------
@@ -119,29 +110,17 @@ protected:
     }
 
     // --- the database, read back through a connection of its own ------------------------
-    QVariant Valor(const QString &sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(ConexionLectura)));
-        if (!q.exec(sql)) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.next() ? q.value(0) : QVariant();
-    }
     int ProfileDe(int pump)
     {
-        return Valor(QStringLiteral("SELECT Pump_Profile_ID FROM Pumps WHERE Pump_ID = %1").arg(pump))
+        return Base->Valor(QStringLiteral("SELECT Pump_Profile_ID FROM Pumps WHERE Pump_ID = %1").arg(pump))
             .toInt();
     }
     bool HayProfile2()
     {
-        return Valor(QStringLiteral("SELECT COUNT(*) FROM pump_profile WHERE pump_profile_id = 2")).toInt() == 1;
+        return Base->Valor(QStringLiteral("SELECT COUNT(*) FROM pump_profile WHERE pump_profile_id = 2"))
+                   .toInt() == 1;
     }
-    void Ejecuta(const QString &sql)
-    {
-        QSqlQuery q(QSqlDatabase::database(QString::fromLatin1(ConexionLectura)));
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-    }
+    void Ejecuta(const QString &sql) { ASSERT_TRUE(Base->Ejecuta(sql)); }
     // The database refuses every later change of a pump row.
     void RechazaCambiosPumps()
     {
@@ -157,6 +136,7 @@ protected:
         return Ventana->BuscaPosicionDeCarga(numero, p) ? p : nullptr;
     }
 
+    std::unique_ptr<TBaseDePrueba> Base;
     TRelojManual Reloj;
     TRelojPuesto RelojPuesto{Reloj};
     TDialogosConAccion Dialogos;
@@ -165,5 +145,6 @@ protected:
 
 private:
     QTemporaryDir FDir;
+    QString FAnterior;
     int FMarca = 0;
 };

@@ -130,6 +130,8 @@ struct TFilaPaso1 {
     bool baseRechaza;
 };
 
+void PrintTo(const TFilaPaso1 &f, std::ostream *os) { *os << f.nombre; }
+
 class TDesbloqueoPaso1 : public TDesbloqueo, public ::testing::WithParamInterface<TFilaPaso1> {};
 
 TEST_P(TDesbloqueoPaso1, AbortaSinCambiarNada)
@@ -162,6 +164,8 @@ struct TFilaServicio {
     int profile;          // pump 1's profile afterwards
     DWORD estado;         // the service's real state afterwards
 };
+
+void PrintTo(const TFilaServicio &f, std::ostream *os) { *os << f.nombre; }
 
 class TDesbloqueoServicio : public TDesbloqueo,
                             public ::testing::WithParamInterface<TFilaServicio> {};
@@ -239,7 +243,10 @@ TEST_F(TDesbloqueo, Paso5SinPerfilUnoDejaElDos)
     RechazaCambiosPumps();
     // Inside the switch's message box the timers keep ticking: the step timer's tick
     // returns at once, the monitor refreshes.
-    Dialogos.AlMostrarMensaje = [this] {
+    int cajas = 0;
+    Dialogos.AlMostrarMensaje = [this, &cajas] {
+        if (++cajas > 1)
+            return;
         Ventana->TimerPasosDesbloqueoTimer();
         Ventana->Timer1Timer();
         EXPECT_TRUE(Ventana->EnPaso());

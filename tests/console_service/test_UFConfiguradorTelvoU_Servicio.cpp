@@ -60,6 +60,8 @@ struct TFilaMonitor {
     QColor color;   // invalid: the colour of the state before stays
 };
 
+void PrintTo(const TFilaMonitor &f, std::ostream *os) { *os << "estado " << f.estado; }
+
 class TMonitor : public TConsolaServicio, public ::testing::WithParamInterface<TFilaMonitor> {};
 
 TEST_P(TMonitor, TextoColorYBotones)
@@ -214,6 +216,8 @@ struct TFilaSwitch {
     int profile;         // the pump's profile afterwards
 };
 
+void PrintTo(const TFilaSwitch &f, std::ostream *os) { *os << f.nombre; }
+
 class TSwitch : public TConsolaServicio, public ::testing::WithParamInterface<TFilaSwitch> {};
 
 TEST_P(TSwitch, CambiaLaFilaDelPump)
@@ -303,6 +307,8 @@ struct TFilaBoton {
     const char *nombre;
     std::optional<QString> respuesta;   // nullopt: Cancel
 };
+
+void PrintTo(const TFilaBoton &f, std::ostream *os) { *os << f.nombre; }
 
 class TBotonesProfile : public TConsolaServicio, public ::testing::WithParamInterface<TFilaBoton> {};
 
