@@ -150,6 +150,7 @@ void TDBNavigator::PonVisibleButtons(const TBotonesNavegador &visibles)
     FVisibles = visibles;
     for (int i = 0; i < NumBotonesNavegador; ++i)
         FBotones[i]->setVisible(FVisibles[i]);
+    Actualiza();
 }
 
 void TDBNavigator::PonDataSource(TFuenteDatos *fuente)
@@ -178,7 +179,7 @@ void TDBNavigator::Actualiza()
     const TBotonesNavegador habilitados =
         enlazada ? BotonesHabilitados(SituacionDe(FTabla)) : TBotonesNavegador();
     for (int i = 0; i < NumBotonesNavegador; ++i)
-        FBotones[i]->setEnabled(habilitados[i]);
+        FBotones[i]->setEnabled(habilitados[i] && FVisibles[i]);
 }
 
 void TDBNavigator::BtnClick(TBotonNavegador b)

@@ -92,17 +92,31 @@ TModeloRejilla::TModeloRejilla(TTabla *tabla, QVector<TColumnaRejilla> columnas,
     ResuelveCampos();
     if (!tabla)
         return;
-    connect(tabla, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(tabla, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        FCambiandoFilas = true;
+        beginResetModel();
+    });
     connect(tabla, &QAbstractItemModel::modelReset, this, [this] {
         ResuelveCampos();
         endResetModel();
+        FCambiandoFilas = false;
     });
-    connect(tabla, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex &, int first, int last) { beginInsertRows(QModelIndex(), first, last); });
-    connect(tabla, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
-    connect(tabla, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            [this](const QModelIndex &, int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
-    connect(tabla, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(tabla, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int last) {
+        FCambiandoFilas = true;
+        beginInsertRows(QModelIndex(), first, last);
+    });
+    connect(tabla, &QAbstractItemModel::rowsInserted, this, [this] {
+        endInsertRows();
+        FCambiandoFilas = false;
+    });
+    connect(tabla, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
+        FCambiandoFilas = true;
+        beginRemoveRows(QModelIndex(), first, last);
+    });
+    connect(tabla, &QAbstractItemModel::rowsRemoved, this, [this] {
+        endRemoveRows();
+        FCambiandoFilas = false;
+    });
     connect(tabla, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
     connect(tabla, &QAbstractItemModel::layoutChanged, this, [this] { emit layoutChanged(); });
     // Columns do not map one to one: a changed row is changed in every column.
@@ -381,6 +395,27 @@ void TDelegadoMapeo::setModelData(QWidget *editor, QAbstractItemModel *model,
 }
 
 // =======================================================================================
+// TDBComboBox
+
+TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+}
+
+void TDBComboBox::PonTexto(const QString &texto)
+{
+    const int i = findText(texto);
+    if (i >= 0) {
+        setCurrentIndex(i);
+    } else {
+        setCurrentIndex(-1);
+        setEditText(texto);
+    }
+}
+
+// =======================================================================================
 // TDBGrid
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
@@ -396,6 +431,7 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(8);   // narrow columns are part of the design
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(18);
@@ -425,6 +461,8 @@ void TDBGrid::PonDataSource(TFuenteDatos *fuente, QVector<TColumnaRejilla> colum
     if (tabla) {
         connect(tabla, &TTabla::filaActualCambiada, this, [this] { SigueTabla(); });
         connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { SigueTabla(); });
+        connect(FModelo, &QAbstractItemModel::rowsInserted, this, [this] { SigueTabla(); });
+        connect(FModelo, &QAbstractItemModel::rowsRemoved, this, [this] { SigueTabla(); });
         EnlacesDatos::Registra(fuente, this, [this](bool escribe) { VuelcaEditor(escribe); });
     }
     SigueTabla();
@@ -460,7 +498,8 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
 {
     QTableView::currentChanged(current, previous);
     TTabla *tabla = FModelo ? FModelo->Tabla() : nullptr;
-    if (FSincronizando || !tabla || !tabla->Active() || !current.isValid() || current.row() == tabla->RecNo())
+    if (FSincronizando || FModelo->CambiandoFilas() || !tabla || !tabla->Active() || !current.isValid() ||
+        current.row() == tabla->RecNo())
         return;
     try {
         tabla->MueveA(current.row());

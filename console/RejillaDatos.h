@@ -6,6 +6,7 @@
 #include "console/TablaDatos.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -49,6 +50,9 @@ public:
     bool PonClaveLookup(const QModelIndex &index, const QVariant &clave);
     // Computed columns read their values again (what they depend on changed).
     void ActualizaCalculadas();
+    // True while rows are being added, removed or reset: a current-row change the view
+    // makes then is its own bookkeeping, not a move of the user.
+    bool CambiandoFilas() const { return FCambiandoFilas; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -66,6 +70,7 @@ private:
     QPointer<TTabla> FTabla;
     QVector<TColumnaRejilla> FColumnas;
     QVector<int> FCampos;   // field index per column, -1 when none
+    bool FCambiandoFilas = false;
 };
 
 // Cell editors: a line edit (its length limited to a text field's size) or, for a
@@ -97,6 +102,16 @@ public:
     explicit TDelegadoMapeo(QObject *parent = nullptr) : QStyledItemDelegate(parent) {}
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+};
+
+// A combo box whose list is a help for typing: a text that is in the list selects that
+// item (so the arrow keys go on from there), any other text is kept as typed.
+class TDBComboBox : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString Texto READ currentText WRITE PonTexto USER true)
+public:
+    explicit TDBComboBox(QWidget *parent = nullptr);
+    void PonTexto(const QString &texto);
 };
 
 // Puts the table into edit on the row being typed into, as a data source that edits

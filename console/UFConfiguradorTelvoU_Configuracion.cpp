@@ -269,11 +269,8 @@ void TFEnabler::CreaPaginasConfiguracion()
         auto *fila = new QHBoxLayout(GroupBox8);
         fila->setContentsMargins(8, 4, 8, 4);
         Label1 = Nombrado(new QLabel(QStringLiteral("Tipo"), GroupBox8), "Label1");
-        DBComboBox1 = Nombrado(new QComboBox(GroupBox8), "DBComboBox1");
-        DBComboBox1->setEditable(true);
         // The list offers the known types; a typed number is the field's to judge.
-        DBComboBox1->setInsertPolicy(QComboBox::NoInsert);
-        DBComboBox1->setCompleter(nullptr);
+        DBComboBox1 = Nombrado(new TDBComboBox(GroupBox8), "DBComboBox1");
         for (int tipo = 0; tipo <= 6; ++tipo)
             DBComboBox1->addItem(QString::number(tipo));
         DBComboBox1->setFixedWidth(65);
@@ -328,8 +325,7 @@ void TFEnabler::EnlazaMedidorDeTanques()
             if (FMapeoGlobalSet->currentIndex() != fila)
                 FMapeoGlobalSet->setCurrentIndex(fila);
         } else {
-            DBComboBox1->setCurrentIndex(-1);
-            DBComboBox1->setEditText(QString());
+            static_cast<TDBComboBox *>(DBComboBox1)->PonTexto(QString());
             DBEdit1->clear();
         }
     };

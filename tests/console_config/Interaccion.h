@@ -5,11 +5,24 @@
 #include "console/RejillaDatos.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QStackedWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+// Brings the pages that hold the widget to the front, as a user clicks their tabs.
+inline void MuestraPaginas(QWidget *w)
+{
+    for (; w && w->parentWidget(); w = w->parentWidget())
+        if (auto *pila = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            pila->setCurrentWidget(w);
+}
 
 inline int Columna(const TDBGrid *g, const char *nombre)
 {
@@ -25,6 +38,7 @@ inline QString Celda(const TDBGrid *g, int fila, const char *columna)
 
 inline void VeACelda(TDBGrid *g, int fila, const char *columna)
 {
+    MuestraPaginas(g);
     g->setCurrentIndex(g->model()->index(fila, Columna(g, columna)));
 }
 
@@ -47,8 +61,10 @@ inline void EscribeEnCelda(TDBGrid *g, int fila, const char *columna, const QStr
         ASSERT_NE(e, nullptr) << "no cell editor opened";
         QTest::keyClicks(e, texto.mid(1));
     }
-    if (confirma)
+    if (confirma) {
         QTest::keyClick(g->Delegado()->EditorAbierto(), Qt::Key_Return);
+        QCoreApplication::processEvents();   // the view hands the text over once the key is done
+    }
 }
 
 // Opens the drop-down of a looked-up cell and picks the name by typing its first letters.
@@ -61,6 +77,7 @@ inline void EligeEnLista(TDBGrid *g, int fila, const char *columna, const QStrin
     QTest::keyClicks(lista, nombre);
     ASSERT_EQ(lista->currentText(), nombre);
     QTest::keyClick(lista, Qt::Key_Return);
+    QCoreApplication::processEvents();
 }
 
 inline QStringList ElementosDeLista(TDBGrid *g, int fila, const char *columna)
@@ -79,6 +96,7 @@ inline QStringList ElementosDeLista(TDBGrid *g, int fila, const char *columna)
 inline void Pulsa(TDBNavigator *n, TBotonNavegador b)
 {
     QToolButton *boton = n->BotonDe(b);
+    MuestraPaginas(n);
     ASSERT_TRUE(boton->isVisible()) << n->objectName().toStdString() << ": button hidden";
     ASSERT_TRUE(boton->isEnabled()) << n->objectName().toStdString() << ": button disabled";
     QTest::mouseClick(boton, Qt::LeftButton);
