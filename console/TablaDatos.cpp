@@ -1260,9 +1260,19 @@ bool TTabla::setData(const QModelIndex &index, const QVariant &value, int role)
     try {
         if (index.row() != FActual)
             MueveA(index.row());
-        if (FEstado == TEstadoTabla::Navegando)
+        const TCampo &c = FCampos[index.column()];
+        if (FEstado == TEstadoTabla::Navegando) {
+            // A control that hands back the value it shows starts no edit.
+            const QVariant actual = Valor(FActual, index.column());
+            const bool igual = c.EsLookup() ? Iguales(value, actual, false) : [&] {
+                const QVariant nuevo = ConvierteValor(c, value);
+                return Nulo(nuevo) ? Nulo(actual) : !Nulo(actual) && nuevo == actual;
+            }();
+            if (igual)
+                return true;
             Edit();
-        PonValor(FCampos[index.column()].Nombre, value);
+        }
+        PonValor(c.Nombre, value);
     } catch (const EErrorDatos &e) {
         FUltimoError = e.Texto();
         emit errorDeEdicion(FUltimoError);

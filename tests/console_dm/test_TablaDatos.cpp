@@ -51,7 +51,8 @@ TEST_F(TablaDatos, CellTextsAreConvertedToTheFieldOrRefused)
         const QVariant antes = t->Valor(c.campo);
         errores.clear();
         EXPECT_EQ(t->setData(t->index(0, col), c.entrada), c.aceptado);
-        EXPECT_EQ(t->Estado(), TEstadoTabla::Editando) << "typing puts the table into edit";
+        EXPECT_EQ(t->Estado(), c.aceptado ? TEstadoTabla::Editando : TEstadoTabla::Navegando)
+            << "typing a value the field takes puts the table into edit";
         if (c.aceptado) {
             if (c.guardado.isValid()) {
                 if (c.guardado.metaType().id() == QMetaType::Double)
@@ -85,6 +86,13 @@ TEST_F(TablaDatos, TypedValuesRoundTripThroughTheDatabase)
     t->Post();
     EXPECT_TRUE(base->Valor("SELECT Tank_gauge_type FROM Global_Settings").isNull());
     EXPECT_EQ(t->data(t->index(0, t->IndiceCampo("Minimum_Del_Volume"))).toString(), "0.125");
+
+    // A mapper submitting what it shows changes nothing.
+    for (const char *campo : {"Minimum_Del_Volume", "Tank_gauge_pars", "Tank_gauge_type", "Site_ID"}) {
+        const QModelIndex celda = t->index(0, t->IndiceCampo(campo));
+        EXPECT_TRUE(t->setData(celda, t->data(celda, Qt::EditRole)));
+        EXPECT_EQ(t->Estado(), TEstadoTabla::Navegando) << campo;
+    }
 }
 
 TEST_F(TablaDatos, NavigatorOperationsKeepStateAndRowsConsistent)
