@@ -19,8 +19,14 @@ const QString kServicio = QStringLiteral("psrvr");
 // manual clock, so the service's second-long starts and stops pass at once.
 class SimuladoTest : public ::testing::Test {
 protected:
+    virtual TMotorDemo Motor() const { return TMotorDemo::Sqlite; }
     void SetUp() override {
-        FBase = std::make_unique<TBaseDemo>(kConexion);
+        FBase = std::make_unique<TBaseDemo>(kConexion, true, Motor());
+        if (!FBase->Lista()) {
+            if (Motor() == TMotorDemo::Sqlite || TBaseDemo::ExigePostgreSql())
+                FAIL() << FBase->Motivo().toStdString();
+            GTEST_SKIP() << FBase->Motivo().toStdString();
+        }
         FSim = std::make_unique<TControladorSimulado>(kConexion);
         FSesion = std::make_unique<TEnbSessionX>();
         QObject::connect(FSesion.get(), &TEnbSessionX::OnServerError,
@@ -68,7 +74,17 @@ protected:
     QStringList FMensajes;
 };
 
-TEST_F(SimuladoTest, ReadsTheDemoStation) {
+// The tests that read and write the database run on every engine at hand.
+class SimuladoEnMotor : public SimuladoTest, public ::testing::WithParamInterface<TMotorDemo> {
+protected:
+    TMotorDemo Motor() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Motores, SimuladoEnMotor,
+                         ::testing::Values(TMotorDemo::Sqlite, TMotorDemo::PostgreSql),
+                         NombreMotor);
+
+TEST_P(SimuladoEnMotor, ReadsTheDemoStation) {
     EXPECT_EQ(TControladorSimulado::Actual(), FSim.get());
     EXPECT_EQ(FSesion->Logon(2), 0);
     EXPECT_EQ(FSesion->NumberOfPumps(), 4);
@@ -124,7 +140,7 @@ TEST_F(SimuladoTest, LogonCodesMeanWhatTheySay) {
     }
 }
 
-TEST_F(SimuladoTest, PostPaidSaleFromLiftToClear) {
+TEST_P(SimuladoEnMotor, PostPaidSaleFromLiftToClear) {
     ASSERT_EQ(FSesion->Logon(2), 0);
     TEnbPumpX &bomba = Bomba(1);
     const double totalAntes = Numero("SELECT Volume_Total FROM Hoses WHERE Hose_ID = 1");
@@ -247,7 +263,7 @@ TEST_F(SimuladoTest, HoseOutsideTheMaskDoesNotDispense) {
         << "diesel at level 2";
 }
 
-TEST_F(SimuladoTest, StuckSaleIsFreedOnlyAfterProfile2AndARestart) {
+TEST_P(SimuladoEnMotor, StuckSaleIsFreedOnlyAfterProfile2AndARestart) {
     TEnbPumpX &bomba = Bomba(2);
     ASSERT_EQ(FSim->HazVentaAtascada(2, 1, 15.0), 0);
     TVariante venta = bomba.CurrentDelivery();
@@ -426,7 +442,7 @@ TEST_F(SimuladoTest, BadInputAnswersACodeWithItsText) {
     EXPECT_EQ(FSesion->ResultText(999), "Codigo de resultado desconocido: 999");
 }
 
-TEST_F(SimuladoTest, LateBoundMembersOfTheSaleObjects) {
+TEST_P(SimuladoEnMotor, LateBoundMembersOfTheSaleObjects) {
     TEnbPumpX &bomba = Bomba(1);
     ASSERT_EQ(FSim->HazVentaAtascada(1, 2, 2.0), 0);
     const TVariante venta = bomba.CurrentDelivery();
