@@ -115,7 +115,7 @@ struct TDescripcionBoton {
 
 // Glyphs drawn as text: arrows to the ends and by one row, plus, minus, edit, post, cancel, refresh.
 const TDescripcionBoton DescripcionBotones[NumBotonesNavegador] = {
-    {"nbFirst", "\u23ee"},  {"nbPrior", "\u25c0"}, {"nbNext", "\u25b6"},   {"nbLast", "\u23ed"},
+    {"nbFirst", "|\u25c0"}, {"nbPrior", "\u25c0"}, {"nbNext", "\u25b6"},   {"nbLast", "\u25b6|"},
     {"nbInsert", "+"},      {"nbDelete", "\u2212"}, {"nbEdit", "\u25b2"},   {"nbPost", "\u2714"},
     {"nbCancel", "\u2716"}, {"nbRefresh", "\u21bb"},
 };
