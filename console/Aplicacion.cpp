@@ -8,8 +8,7 @@
 
 TAplicacion::TAplicacion(int &argc, char **argv) : QApplication(argc, argv) {}
 
-bool TAplicacion::notify(QObject *receptor, QEvent *evento)
-{
+bool TAplicacion::notify(QObject *receptor, QEvent *evento) {
     try {
         return QApplication::notify(receptor, evento);
     } catch (const std::exception &e) {
@@ -20,16 +19,14 @@ bool TAplicacion::notify(QObject *receptor, QEvent *evento)
 
 QString TituloAplicacion() { return QCoreApplication::applicationName(); }
 
-void MuestraError(const QString &texto)
-{
+void MuestraError(const QString &texto) {
     MuestraMensaje(TIconoMensaje::Error, TituloAplicacion(), texto);
 }
 
 void MuestraExcepcion(const std::exception &e) { MuestraError(QString::fromStdString(e.what())); }
 
 int EjecutaPrograma(const TAjustesBD &ajustes, const std::function<QWidget *()> &creaVentana,
-                    bool ejecutaBucle)
-{
+                    bool ejecutaBucle) {
     // The data module reports its own load failures and goes on; it must exist before the
     // main window, whose pages bind to its data sources.
     std::unique_ptr<TDME> modulo(new TDME(ajustes));

@@ -17,8 +17,7 @@
 namespace {
 
 // The embedded database is made, with the demo station, the first time the program runs.
-void PreparaBaseEmbebida(const QString &archivo)
-{
+void PreparaBaseEmbebida(const QString &archivo) {
     const QString nombre = QStringLiteral("CreaBaseEmbebida");
     QDir().mkpath(QFileInfo(archivo).absolutePath());
     {
@@ -34,8 +33,7 @@ void PreparaBaseEmbebida(const QString &archivo)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     InicializaFormatoLocal();
     TAplicacion Application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Telvo"));
@@ -49,8 +47,9 @@ int main(int argc, char **argv)
     // same database, and is the "psrvr" service from here on.
     TConexion conexionControlador(QStringLiteral("ControladorSimulado"));
     ConfiguraConexion(conexionControlador, ajustes);
-    conexionControlador.WillConnect = [&ajustes](TConexion *, QString &, QString &UserID, QString &Password,
-                                                 TOpcionConexion &, TEstadoEvento &) {
+    conexionControlador.WillConnect = [&ajustes](TConexion *, QString &, QString &UserID,
+                                                 QString &Password, TOpcionConexion &,
+                                                 TEstadoEvento &) {
         UserID = ajustes.Usuario;
         Password = ClaveBD();
     };

@@ -11,8 +11,7 @@ using T = TTipoCampo;
 
 } // namespace
 
-TDME::TDME(const TAjustesBD &ajustes, QObject *AOwner) : QObject(AOwner), FAjustes(ajustes)
-{
+TDME::TDME(const TAjustesBD &ajustes, QObject *AOwner) : QObject(AOwner), FAjustes(ajustes) {
     setObjectName(QStringLiteral("DME"));
     CreaComponentes();
     Carga();
@@ -20,34 +19,39 @@ TDME::TDME(const TAjustesBD &ajustes, QObject *AOwner) : QObject(AOwner), FAjust
 
 TDME::~TDME() = default;
 
-void TDME::CreaComponentes()
-{
+void TDME::CreaComponentes() {
     ADOEnabler = new TConexion(QStringLiteral("ADOEnabler"), this);
     ConfiguraConexion(*ADOEnabler, FAjustes);
     ADOEnabler->BeforeConnect = [this](QObject *Sender) { ADOEnablerBeforeConnect(Sender); };
-    ADOEnabler->WillConnect = [this](TConexion *Connection, QString &ConnectionString, QString &UserID,
-                                     QString &Password, TOpcionConexion &ConnectOptions,
-                                     TEstadoEvento &EventStatus) {
-        ADOEnablerWillConnect(Connection, ConnectionString, UserID, Password, ConnectOptions, EventStatus);
+    ADOEnabler->WillConnect = [this](TConexion *Connection, QString &ConnectionString,
+                                     QString &UserID, QString &Password,
+                                     TOpcionConexion &ConnectOptions, TEstadoEvento &EventStatus) {
+        ADOEnablerWillConnect(Connection, ConnectionString, UserID, Password, ConnectOptions,
+                              EventStatus);
     };
 
     TLoops = new TTabla(QStringLiteral("TLoops"), ADOEnabler, QStringLiteral("Loops"), this);
     DSLoops = new TFuenteDatos(QStringLiteral("DSLoops"), TLoops, this);
-    TPProtocol = new TTabla(QStringLiteral("TPProtocol"), ADOEnabler, QStringLiteral("Pump_Protocol"), this);
+    TPProtocol =
+        new TTabla(QStringLiteral("TPProtocol"), ADOEnabler, QStringLiteral("Pump_Protocol"), this);
     TPumps = new TTabla(QStringLiteral("TPumps"), ADOEnabler, QStringLiteral("Pumps"), this);
     DSPumps = new TFuenteDatos(QStringLiteral("DSPumps"), TPumps, this);
-    TPumpType = new TTabla(QStringLiteral("TPumpType"), ADOEnabler, QStringLiteral("Pump_Type"), this);
+    TPumpType =
+        new TTabla(QStringLiteral("TPumpType"), ADOEnabler, QStringLiteral("Pump_Type"), this);
     THoses = new TTabla(QStringLiteral("THoses"), ADOEnabler, QStringLiteral("Hoses"), this);
     TGrades = new TTabla(QStringLiteral("TGrades"), ADOEnabler, QStringLiteral("Grades"), this);
-    TPriceLevels = new TTabla(QStringLiteral("TPriceLevels"), ADOEnabler, QStringLiteral("Price_Levels"), this);
+    TPriceLevels = new TTabla(QStringLiteral("TPriceLevels"), ADOEnabler,
+                              QStringLiteral("Price_Levels"), this);
     DSHoses = new TFuenteDatos(QStringLiteral("DSHoses"), THoses, this);
     DSPriceLevels = new TFuenteDatos(QStringLiteral("DSPriceLevels"), TPriceLevels, this);
     DSGrades = new TFuenteDatos(QStringLiteral("DSGrades"), TGrades, this);
     TTanks = new TTabla(QStringLiteral("TTanks"), ADOEnabler, QStringLiteral("Tanks"), this);
     DSTanks = new TFuenteDatos(QStringLiteral("DSTanks"), TTanks, this);
-    TGlobalSet = new TTabla(QStringLiteral("TGlobalSet"), ADOEnabler, QStringLiteral("Global_Settings"), this);
+    TGlobalSet = new TTabla(QStringLiteral("TGlobalSet"), ADOEnabler,
+                            QStringLiteral("Global_Settings"), this);
     DSGlobalSet = new TFuenteDatos(QStringLiteral("DSGlobalSet"), TGlobalSet, this);
-    ADOQInsertProfilePospago = new TConsulta(QStringLiteral("ADOQInsertProfilePospago"), ADOEnabler, this);
+    ADOQInsertProfilePospago =
+        new TConsulta(QStringLiteral("ADOQInsertProfilePospago"), ADOEnabler, this);
 
     TTabla *t = TLoops;
     t->AgregaCampo(QStringLiteral("Loop_ID"), T::Entero);
@@ -159,27 +163,30 @@ void TDME::CreaComponentes()
     for (const char *nombre : {"Event_keep_days", "Hose_del_keep_days", "Tank_del_keep_days"})
         t->AgregaCampo(QString::fromLatin1(nombre), T::Smallint);
     t->AgregaCampo(QStringLiteral("Minimum_Del_Volume"), T::Decimal, 0, 5, 3);
-    for (const char *nombre : {"Max_Dels_In_Prog", "Attendant_support", "Att_keep_days",
-                               "Delivery_Age_TO", "Tank_Dips", "Tank_Drops", "Pump_Meters",
-                               "Delivering_NR_TO"})
+    for (const char *nombre :
+         {"Max_Dels_In_Prog", "Attendant_support", "Att_keep_days", "Delivery_Age_TO", "Tank_Dips",
+          "Tank_Drops", "Pump_Meters", "Delivering_NR_TO"})
         t->AgregaCampo(QString::fromLatin1(nombre), T::Smallint);
 
     // SQL Server takes the command as written; elsewhere the standard form of the same
     // insert-when-missing.
     if (FAjustes.Driver == QLatin1String("QODBC"))
         ADOQInsertProfilePospago->SQL = {
-            QStringLiteral("if not exists (select pump_profile_id from pump_profile where pump_profile_id=2)"),
-            QStringLiteral("insert pump_profile (pump_profile_id,Pump_Profile_name,allow_postpay) values"),
+            QStringLiteral(
+                "if not exists (select pump_profile_id from pump_profile where pump_profile_id=2)"),
+            QStringLiteral(
+                "insert pump_profile (pump_profile_id,Pump_Profile_name,allow_postpay) values"),
             QStringLiteral("\t(2,'Pospago',1)")};
     else
         ADOQInsertProfilePospago->SQL = {
-            QStringLiteral("insert into pump_profile (pump_profile_id,Pump_Profile_name,allow_postpay)"),
+            QStringLiteral(
+                "insert into pump_profile (pump_profile_id,Pump_Profile_name,allow_postpay)"),
             QStringLiteral("select 2,'Pospago',1"),
-            QStringLiteral("where not exists (select pump_profile_id from pump_profile where pump_profile_id=2)")};
+            QStringLiteral("where not exists (select pump_profile_id from pump_profile where "
+                           "pump_profile_id=2)")};
 }
 
-void TDME::Carga()
-{
+void TDME::Carga() {
     try {
         ADOEnabler->Open();
     } catch (const std::exception &e) {
@@ -196,21 +203,20 @@ void TDME::Carga()
     }
 }
 
-void TDME::InsertaProfilePospago()
-{
+void TDME::InsertaProfilePospago() {
     try {
         ADOQInsertProfilePospago->Close();
         ADOQInsertProfilePospago->ExecSQL();
     } catch (const std::exception &e) {
         MuestraMensaje(TIconoMensaje::Informacion, TituloAplicacion(),
-                       QStringLiteral("Error insertando profile Pospago ") + QString::fromStdString(e.what()));
+                       QStringLiteral("Error insertando profile Pospago ") +
+                           QString::fromStdString(e.what()));
     }
 }
 
 void TDME::ADOEnablerWillConnect(TConexion *Connection, QString &ConnectionString, QString &UserID,
                                  QString &Password, TOpcionConexion &ConnectOptions,
-                                 TEstadoEvento &EventStatus)
-{
+                                 TEstadoEvento &EventStatus) {
     Q_UNUSED(Connection)
     Q_UNUSED(ConnectionString)
     Q_UNUSED(ConnectOptions)

@@ -14,8 +14,7 @@
 
 namespace {
 
-QString TextoError(const QSqlError &e)
-{
+QString TextoError(const QSqlError &e) {
     const QString t = e.text().trimmed();
     return t.isEmpty() ? QStringLiteral("Unknown database error") : t;
 }
@@ -27,20 +26,18 @@ enum class TCategoria { Entera, Decimal, Texto, Otra };
 struct TColumnaBD {
     QString Nombre;
     TCategoria Categoria = TCategoria::Otra;
-    int Escala = -1;   // -1: not known
+    int Escala = -1; // -1: not known
     QString Tipo;
 };
 
-int EscalaDeclarada(const QString &tipo)
-{
+int EscalaDeclarada(const QString &tipo) {
     static const QRegularExpression re(QStringLiteral("\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"));
     const auto m = re.match(tipo);
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 // SQLite's own affinity rules on the declared type.
-TCategoria CategoriaSqlite(const QString &tipo)
-{
+TCategoria CategoriaSqlite(const QString &tipo) {
     const QString t = tipo.toUpper();
     if (t.contains(QLatin1String("INT")))
         return TCategoria::Entera;
@@ -49,15 +46,14 @@ TCategoria CategoriaSqlite(const QString &tipo)
         return TCategoria::Texto;
     if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
         return TCategoria::Otra;
-    return TCategoria::Decimal;   // REAL and NUMERIC affinities
+    return TCategoria::Decimal; // REAL and NUMERIC affinities
 }
 
-TCategoria CategoriaCatalogo(const QString &tipo)
-{
+TCategoria CategoriaCatalogo(const QString &tipo) {
     const QString t = tipo.toLower();
     static const QStringList enteros = {"integer", "int", "smallint", "bigint", "tinyint"};
-    static const QStringList decimales = {"numeric", "decimal", "money", "smallmoney",
-                                          "real", "float", "double precision"};
+    static const QStringList decimales = {"numeric", "decimal", "money",           "smallmoney",
+                                          "real",    "float",   "double precision"};
     if (enteros.contains(t))
         return TCategoria::Entera;
     if (decimales.contains(t))
@@ -67,13 +63,17 @@ TCategoria CategoriaCatalogo(const QString &tipo)
     return TCategoria::Otra;
 }
 
-TCategoria CategoriaMetaTipo(int tipo)
-{
+TCategoria CategoriaMetaTipo(int tipo) {
     switch (tipo) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
         return TCategoria::Entera;
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return TCategoria::Decimal;
     case QMetaType::QString:
         return TCategoria::Texto;
@@ -82,8 +82,7 @@ TCategoria CategoriaMetaTipo(int tipo)
     }
 }
 
-QVector<TColumnaBD> LeeColumnas(const QSqlDatabase &db, const QString &tabla)
-{
+QVector<TColumnaBD> LeeColumnas(const QSqlDatabase &db, const QString &tabla) {
     QVector<TColumnaBD> columnas;
     QSqlQuery q(db);
     if (db.driverName() == QLatin1String("QSQLITE")) {
@@ -92,15 +91,19 @@ QVector<TColumnaBD> LeeColumnas(const QSqlDatabase &db, const QString &tabla)
         if (q.exec())
             while (q.next()) {
                 const QString tipo = q.value(1).toString();
-                columnas.append({q.value(0).toString(), CategoriaSqlite(tipo), EscalaDeclarada(tipo), tipo});
+                columnas.append(
+                    {q.value(0).toString(), CategoriaSqlite(tipo), EscalaDeclarada(tipo), tipo});
             }
         return columnas;
     }
-    const QString esquema = db.driverName() == QLatin1String("QPSQL") ? QStringLiteral("current_schema()")
-                                                                       : QStringLiteral("schema_name()");
-    if (q.prepare(QStringLiteral("select column_name, data_type, numeric_scale from information_schema.columns "
-                                 "where table_schema = %1 and table_name = ? order by ordinal_position")
-                      .arg(esquema))) {
+    const QString esquema = db.driverName() == QLatin1String("QPSQL")
+                                ? QStringLiteral("current_schema()")
+                                : QStringLiteral("schema_name()");
+    if (q.prepare(
+            QStringLiteral(
+                "select column_name, data_type, numeric_scale from information_schema.columns "
+                "where table_schema = %1 and table_name = ? order by ordinal_position")
+                .arg(esquema))) {
         q.addBindValue(tabla);
         if (q.exec())
             while (q.next()) {
@@ -118,50 +121,72 @@ QVector<TColumnaBD> LeeColumnas(const QSqlDatabase &db, const QString &tabla)
     return columnas;
 }
 
-QString NombreTipo(const TCampo &c)
-{
+QString NombreTipo(const TCampo &c) {
     switch (c.Tipo) {
-    case TTipoCampo::Entero: return QStringLiteral("Integer");
-    case TTipoCampo::Smallint: return QStringLiteral("SmallInt");
-    case TTipoCampo::Word: return QStringLiteral("Word");
-    case TTipoCampo::Char: case TTipoCampo::NChar: case TTipoCampo::NVarchar:
-    case TTipoCampo::Texto: return QStringLiteral("String");
-    case TTipoCampo::Decimal: return QStringLiteral("BCD(%1,%2)").arg(c.Precision).arg(c.Escala);
-    default: return QStringLiteral("Variant");
+    case TTipoCampo::Entero:
+        return QStringLiteral("Integer");
+    case TTipoCampo::Smallint:
+        return QStringLiteral("SmallInt");
+    case TTipoCampo::Word:
+        return QStringLiteral("Word");
+    case TTipoCampo::Char:
+    case TTipoCampo::NChar:
+    case TTipoCampo::NVarchar:
+    case TTipoCampo::Texto:
+        return QStringLiteral("String");
+    case TTipoCampo::Decimal:
+        return QStringLiteral("BCD(%1,%2)").arg(c.Precision).arg(c.Escala);
+    default:
+        return QStringLiteral("Variant");
     }
 }
 
-bool Compatible(const TCampo &c, const TColumnaBD &col)
-{
+bool Compatible(const TCampo &c, const TColumnaBD &col) {
     switch (c.Tipo) {
-    case TTipoCampo::Entero: case TTipoCampo::Smallint: case TTipoCampo::Word:
+    case TTipoCampo::Entero:
+    case TTipoCampo::Smallint:
+    case TTipoCampo::Word:
         return col.Categoria == TCategoria::Entera;
     case TTipoCampo::Decimal:
         return col.Categoria == TCategoria::Decimal && (col.Escala < 0 || col.Escala == c.Escala);
-    case TTipoCampo::Char: case TTipoCampo::NChar: case TTipoCampo::NVarchar:
+    case TTipoCampo::Char:
+    case TTipoCampo::NChar:
+    case TTipoCampo::NVarchar:
         return col.Categoria == TCategoria::Texto;
     default:
         return true;
     }
 }
 
-TTipoCampo TipoDeColumna(const TColumnaBD &col)
-{
+TTipoCampo TipoDeColumna(const TColumnaBD &col) {
     switch (col.Categoria) {
-    case TCategoria::Entera: return TTipoCampo::Entero;
-    case TCategoria::Decimal: return TTipoCampo::Numero;
-    case TCategoria::Texto: return TTipoCampo::Texto;
-    default: return TTipoCampo::Otro;
+    case TCategoria::Entera:
+        return TTipoCampo::Entero;
+    case TCategoria::Decimal:
+        return TTipoCampo::Numero;
+    case TCategoria::Texto:
+        return TTipoCampo::Texto;
+    default:
+        return TTipoCampo::Otro;
     }
 }
 
-bool EsTipoNumerico(const QVariant &v)
-{
+bool EsTipoNumerico(const QVariant &v) {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::UChar:
-    case QMetaType::SChar: case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::Bool:
         return true;
     default:
         return false;
@@ -169,8 +194,7 @@ bool EsTipoNumerico(const QVariant &v)
 }
 
 // Text under which a value is indexed: numbers by their value, whatever their type.
-QString ClaveTexto(const QVariant &v)
-{
+QString ClaveTexto(const QVariant &v) {
     if (!v.isValid() || v.isNull())
         return QString();
     if (EsTipoNumerico(v)) {
@@ -182,8 +206,7 @@ QString ClaveTexto(const QVariant &v)
     return QLatin1Char('s') + v.toString();
 }
 
-bool Iguales(const QVariant &a, const QVariant &b, bool ignoraMayusculas)
-{
+bool Iguales(const QVariant &a, const QVariant &b, bool ignoraMayusculas) {
     const bool nulaA = !a.isValid() || a.isNull(), nulaB = !b.isValid() || b.isNull();
     if (nulaA || nulaB)
         return nulaA && nulaB;
@@ -193,7 +216,8 @@ bool Iguales(const QVariant &a, const QVariant &b, bool ignoraMayusculas)
         if (okA && okB)
             return da == db;
     }
-    return a.toString().compare(b.toString(), ignoraMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+    return a.toString().compare(b.toString(),
+                                ignoraMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
 }
 
 bool Nulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
@@ -201,17 +225,14 @@ bool Nulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
 // Transaction around one statement where the driver has them.
 class TTransaccion {
 public:
-    explicit TTransaccion(QSqlDatabase db) : FDb(db)
-    {
+    explicit TTransaccion(QSqlDatabase db) : FDb(db) {
         FActiva = FDb.driver()->hasFeature(QSqlDriver::Transactions) && FDb.transaction();
     }
-    ~TTransaccion()
-    {
+    ~TTransaccion() {
         if (FActiva)
             FDb.rollback();
     }
-    bool Confirma()
-    {
+    bool Confirma() {
         if (!FActiva)
             return true;
         FActiva = false;
@@ -228,13 +249,11 @@ private:
 // =======================================================================================
 // TConexion
 
-TConexion::TConexion(const QString &nombre, QObject *parent) : QObject(parent), FNombre(nombre)
-{
+TConexion::TConexion(const QString &nombre, QObject *parent) : QObject(parent), FNombre(nombre) {
     setObjectName(nombre);
 }
 
-TConexion::~TConexion()
-{
+TConexion::~TConexion() {
     if (QSqlDatabase::contains(FNombre)) {
         {
             QSqlDatabase db = QSqlDatabase::database(FNombre, false);
@@ -244,8 +263,7 @@ TConexion::~TConexion()
     }
 }
 
-void TConexion::Open()
-{
+void TConexion::Open() {
     if (Connected())
         return;
     if (BeforeConnect)
@@ -260,13 +278,15 @@ void TConexion::Open()
         FUltimoError = QStringLiteral("Operation cancelled");
         throw EErrorDatos(FUltimoError);
     }
-    if (QSqlDatabase::contains(FNombre) && QSqlDatabase::database(FNombre, false).driverName() != Driver)
+    if (QSqlDatabase::contains(FNombre) &&
+        QSqlDatabase::database(FNombre, false).driverName() != Driver)
         QSqlDatabase::removeDatabase(FNombre);
     bool ok = false;
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::contains(FNombre) ? QSqlDatabase::database(FNombre, false)
-                                                          : QSqlDatabase::addDatabase(Driver, FNombre);
+        QSqlDatabase db = QSqlDatabase::contains(FNombre)
+                              ? QSqlDatabase::database(FNombre, false)
+                              : QSqlDatabase::addDatabase(Driver, FNombre);
         db.setDatabaseName(cadena);
         db.setHostName(Servidor);
         db.setPort(Puerto);
@@ -288,14 +308,12 @@ void TConexion::Open()
     }
 }
 
-void TConexion::Close()
-{
+void TConexion::Close() {
     if (QSqlDatabase::contains(FNombre))
         QSqlDatabase::database(FNombre, false).close();
 }
 
-bool TConexion::Connected() const
-{
+bool TConexion::Connected() const {
     return QSqlDatabase::contains(FNombre) && QSqlDatabase::database(FNombre, false).isOpen();
 }
 
@@ -305,13 +323,11 @@ QSqlDatabase TConexion::BaseDatos() const { return QSqlDatabase::database(FNombr
 // TConsulta
 
 TConsulta::TConsulta(const QString &nombre, TConexion *conexion, QObject *parent)
-    : QObject(parent), FConexion(conexion)
-{
+    : QObject(parent), FConexion(conexion) {
     setObjectName(nombre);
 }
 
-void TConsulta::ExecSQL()
-{
+void TConsulta::ExecSQL() {
     FConexion->Open();
     QSqlQuery q(FConexion->BaseDatos());
     if (!q.exec(Texto()))
@@ -321,11 +337,13 @@ void TConsulta::ExecSQL()
 // =======================================================================================
 // Fields and data sources
 
-bool TCampo::EsNumerico() const
-{
+bool TCampo::EsNumerico() const {
     switch (Tipo) {
-    case TTipoCampo::Entero: case TTipoCampo::Smallint: case TTipoCampo::Word:
-    case TTipoCampo::Decimal: case TTipoCampo::Numero:
+    case TTipoCampo::Entero:
+    case TTipoCampo::Smallint:
+    case TTipoCampo::Word:
+    case TTipoCampo::Decimal:
+    case TTipoCampo::Numero:
         return true;
     default:
         return false;
@@ -333,8 +351,7 @@ bool TCampo::EsNumerico() const
 }
 
 TFuenteDatos::TFuenteDatos(const QString &nombre, TTabla *tabla, QObject *parent)
-    : QObject(parent), FTabla(tabla)
-{
+    : QObject(parent), FTabla(tabla) {
     setObjectName(nombre);
 }
 
@@ -342,13 +359,12 @@ TFuenteDatos::TFuenteDatos(const QString &nombre, TTabla *tabla, QObject *parent
 // TTabla: set-up
 
 TTabla::TTabla(const QString &nombre, TConexion *conexion, const QString &tablaBD, QObject *parent)
-    : QAbstractTableModel(parent), FConexion(conexion), FTablaBD(tablaBD)
-{
+    : QAbstractTableModel(parent), FConexion(conexion), FTablaBD(tablaBD) {
     setObjectName(nombre);
 }
 
-void TTabla::AgregaCampo(const QString &nombre, TTipoCampo tipo, int tamano, int precision, int escala)
-{
+void TTabla::AgregaCampo(const QString &nombre, TTipoCampo tipo, int tamano, int precision,
+                         int escala) {
     TCampo c;
     c.Nombre = nombre;
     c.Tipo = tipo;
@@ -360,8 +376,8 @@ void TTabla::AgregaCampo(const QString &nombre, TTipoCampo tipo, int tamano, int
 }
 
 void TTabla::AgregaLookup(const QString &nombre, int tamano, const QString &campoClave,
-                          TTabla *tablaLookup, const QString &claveLookup, const QString &resultadoLookup)
-{
+                          TTabla *tablaLookup, const QString &claveLookup,
+                          const QString &resultadoLookup) {
     TCampo c;
     c.Nombre = nombre;
     c.Tipo = TTipoCampo::Lookup;
@@ -380,8 +396,8 @@ void TTabla::AgregaLookup(const QString &nombre, int tamano, const QString &camp
     });
 }
 
-void TTabla::PonMaestro(TFuenteDatos *maestro, const QString &campoMaestro, const QString &campoDetalle)
-{
+void TTabla::PonMaestro(TFuenteDatos *maestro, const QString &campoMaestro,
+                        const QString &campoDetalle) {
     FMaestro = maestro;
     FCampoMaestro = campoMaestro;
     FCampoDetalle = campoDetalle;
@@ -396,28 +412,24 @@ void TTabla::PonMaestro(TFuenteDatos *maestro, const QString &campoMaestro, cons
     connect(m, &TTabla::datosCambiados, this, siCambia);
 }
 
-[[noreturn]] void TTabla::Falla(const QString &texto)
-{
+[[noreturn]] void TTabla::Falla(const QString &texto) {
     FUltimoError = texto;
     throw EErrorDatos(texto);
 }
 
-QString TTabla::Identificador(const QString &nombre, bool tabla) const
-{
-    return FConexion->BaseDatos().driver()->escapeIdentifier(
-        nombre, tabla ? QSqlDriver::TableName : QSqlDriver::FieldName);
+QString TTabla::Identificador(const QString &nombre, bool tabla) const {
+    return FConexion->BaseDatos().driver()->escapeIdentifier(nombre, tabla ? QSqlDriver::TableName
+                                                                           : QSqlDriver::FieldName);
 }
 
-int TTabla::IndiceCampo(const QString &nombre) const
-{
+int TTabla::IndiceCampo(const QString &nombre) const {
     for (int i = 0; i < FCampos.size(); ++i)
         if (FCampos[i].Nombre.compare(nombre, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-const TCampo &TTabla::Campo(const QString &nombre) const
-{
+const TCampo &TTabla::Campo(const QString &nombre) const {
     const int i = IndiceCampo(nombre);
     if (i < 0) {
         const QString texto = QStringLiteral("%1: Field '%2' not found").arg(objectName(), nombre);
@@ -430,8 +442,7 @@ const TCampo &TTabla::Campo(const QString &nombre) const
 // =======================================================================================
 // Opening and closing
 
-void TTabla::Open()
-{
+void TTabla::Open() {
     if (Active())
         return;
     if (FAbriendo)
@@ -446,8 +457,7 @@ void TTabla::Open()
     FAbriendo = false;
 }
 
-void TTabla::AbreInterno()
-{
+void TTabla::AbreInterno() {
     for (const TCampo &c : std::as_const(FCampos))
         if (c.EsLookup() && c.TablaLookup && !c.TablaLookup->Active())
             c.TablaLookup->Open();
@@ -480,13 +490,15 @@ void TTabla::AbreInterno()
         for (TCampo &c : campos) {
             if (c.EsLookup()) {
                 if (IndiceCampo(c.CampoClave) < 0)
-                    Falla(QStringLiteral("%1: Field '%2' not found").arg(objectName(), c.CampoClave));
+                    Falla(
+                        QStringLiteral("%1: Field '%2' not found").arg(objectName(), c.CampoClave));
                 if (c.TablaLookup->IndiceCampo(c.ClaveLookup) < 0 ||
                     c.TablaLookup->IndiceCampo(c.ResultadoLookup) < 0)
                     Falla(QStringLiteral("%1: Field '%2' not found")
                               .arg(c.TablaLookup->objectName(),
-                                   c.TablaLookup->IndiceCampo(c.ClaveLookup) < 0 ? c.ClaveLookup
-                                                                                 : c.ResultadoLookup));
+                                   c.TablaLookup->IndiceCampo(c.ClaveLookup) < 0
+                                       ? c.ClaveLookup
+                                       : c.ResultadoLookup));
                 continue;
             }
             const TColumnaBD *col = buscaColumna(c.Nombre);
@@ -524,7 +536,8 @@ void TTabla::AbreInterno()
         orden << Identificador(pk.fieldName(i));
         int encontrado = -1;
         for (int j = 0; j < campos.size(); ++j)
-            if (!campos[j].EsLookup() && campos[j].Columna.compare(pk.fieldName(i), Qt::CaseInsensitive) == 0)
+            if (!campos[j].EsLookup() &&
+                campos[j].Columna.compare(pk.fieldName(i), Qt::CaseInsensitive) == 0)
                 encontrado = j;
         if (encontrado < 0) {
             clave.clear();
@@ -541,7 +554,8 @@ void TTabla::AbreInterno()
     for (int i : std::as_const(leidos))
         lista << Identificador(campos[i].Columna);
     // In key order, as the server keeps the rows of a keyed table.
-    FSelect = QStringLiteral("select %1 from %2").arg(lista.join(QLatin1Char(',')), Identificador(FTablaReal, true));
+    FSelect = QStringLiteral("select %1 from %2")
+                  .arg(lista.join(QLatin1Char(',')), Identificador(FTablaReal, true));
     if (!orden.isEmpty())
         FSelect += QStringLiteral(" order by ") + orden.join(QLatin1Char(','));
     QSqlQuery q(db);
@@ -579,8 +593,7 @@ void TTabla::AbreInterno()
     emit datosCambiados();
 }
 
-void TTabla::Close()
-{
+void TTabla::Close() {
     if (!Active())
         return;
     beginResetModel();
@@ -596,16 +609,21 @@ void TTabla::Close()
     emit datosCambiados();
 }
 
-QVariant TTabla::ConvierteDesdeBD(const TCampo &campo, const QVariant &valor) const
-{
+QVariant TTabla::ConvierteDesdeBD(const TCampo &campo, const QVariant &valor) const {
     if (Nulo(valor))
         return QVariant();
     switch (campo.Tipo) {
-    case TTipoCampo::Entero: case TTipoCampo::Smallint: case TTipoCampo::Word:
+    case TTipoCampo::Entero:
+    case TTipoCampo::Smallint:
+    case TTipoCampo::Word:
         return QVariant(valor.toInt());
-    case TTipoCampo::Decimal: case TTipoCampo::Numero:
+    case TTipoCampo::Decimal:
+    case TTipoCampo::Numero:
         return QVariant(valor.toDouble());
-    case TTipoCampo::Char: case TTipoCampo::NChar: case TTipoCampo::NVarchar: case TTipoCampo::Texto:
+    case TTipoCampo::Char:
+    case TTipoCampo::NChar:
+    case TTipoCampo::NVarchar:
+    case TTipoCampo::Texto:
         return QVariant(valor.toString());
     default:
         return valor;
@@ -615,8 +633,7 @@ QVariant TTabla::ConvierteDesdeBD(const TCampo &campo, const QVariant &valor) co
 // =======================================================================================
 // Rows shown, master and detail
 
-QVariant TTabla::ValorMaestro() const
-{
+QVariant TTabla::ValorMaestro() const {
     if (!FMaestro)
         return QVariant();
     const TTabla *m = FMaestro->DataSet();
@@ -626,8 +643,7 @@ QVariant TTabla::ValorMaestro() const
     return i < 0 ? QVariant() : m->Valor(m->RecNo(), i);
 }
 
-void TTabla::ConstruyeVista()
-{
+void TTabla::ConstruyeVista() {
     FVista.clear();
     const int detalle = FMaestro ? IndiceCampo(FCampoDetalle) : -1;
     if (FMaestro && (detalle < 0 || Nulo(FValorMaestroVisto)))
@@ -651,8 +667,7 @@ void TTabla::ConstruyeVista()
             FVista.append(i);
 }
 
-void TTabla::RefiltraDetalle()
-{
+void TTabla::RefiltraDetalle() {
     if (!Active())
         return;
     ChequeaNavegacion();
@@ -669,27 +684,27 @@ void TTabla::RefiltraDetalle()
 // =======================================================================================
 // Current row and states
 
-void TTabla::CompruebaActiva() const
-{
+void TTabla::CompruebaActiva() const {
     if (!Active()) {
-        const QString texto = QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(objectName());
+        const QString texto =
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset")
+                .arg(objectName());
         const_cast<TTabla *>(this)->FUltimoError = texto;
         throw EErrorDatos(texto);
     }
 }
 
-void TTabla::CompruebaEdicion() const
-{
+void TTabla::CompruebaEdicion() const {
     CompruebaActiva();
     if (FEstado != TEstadoTabla::Editando && FEstado != TEstadoTabla::Insertando) {
-        const QString texto = QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName());
+        const QString texto =
+            QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName());
         const_cast<TTabla *>(this)->FUltimoError = texto;
         throw EErrorDatos(texto);
     }
 }
 
-void TTabla::ChequeaNavegacion()
-{
+void TTabla::ChequeaNavegacion() {
     if (FEstado == TEstadoTabla::Editando || FEstado == TEstadoTabla::Insertando) {
         if (FModificado)
             Post();
@@ -698,16 +713,14 @@ void TTabla::ChequeaNavegacion()
     }
 }
 
-void TTabla::PonEstado(TEstadoTabla estado)
-{
+void TTabla::PonEstado(TEstadoTabla estado) {
     if (FEstado == estado)
         return;
     FEstado = estado;
     emit estadoCambiado(estado);
 }
 
-void TTabla::PonActual(int fila)
-{
+void TTabla::PonActual(int fila) {
     if (FVista.isEmpty())
         fila = -1;
     else
@@ -718,8 +731,7 @@ void TTabla::PonActual(int fila)
     emit filaActualCambiada(FActual);
 }
 
-void TTabla::MueveA(int fila)
-{
+void TTabla::MueveA(int fila) {
     CompruebaActiva();
     if (fila == FActual && FEstado == TEstadoTabla::Navegando)
         return;
@@ -733,28 +745,24 @@ void TTabla::MueveA(int fila)
 
 void TTabla::First() { MueveA(0); }
 // Relative to the row that is current once the pending row is settled.
-void TTabla::Prior()
-{
+void TTabla::Prior() {
     CompruebaActiva();
     ChequeaNavegacion();
     PonActual(std::max(FActual - 1, 0));
 }
 
-void TTabla::Next()
-{
+void TTabla::Next() {
     CompruebaActiva();
     ChequeaNavegacion();
     PonActual(FActual + 1);
 }
-void TTabla::Last()
-{
+void TTabla::Last() {
     CompruebaActiva();
     ChequeaNavegacion();
     PonActual(FVista.size() - 1);
 }
 
-void TTabla::Edit()
-{
+void TTabla::Edit() {
     CompruebaActiva();
     if (FEstado == TEstadoTabla::Editando || FEstado == TEstadoTabla::Insertando)
         return;
@@ -767,22 +775,19 @@ void TTabla::Edit()
     PonEstado(TEstadoTabla::Editando);
 }
 
-void TTabla::Insert()
-{
+void TTabla::Insert() {
     CompruebaActiva();
     ChequeaNavegacion();
     InsertaFila(FActual < 0 ? 0 : FActual);
 }
 
-void TTabla::Append()
-{
+void TTabla::Append() {
     CompruebaActiva();
     ChequeaNavegacion();
     InsertaFila(FVista.size());
 }
 
-void TTabla::InsertaFila(int posicion)
-{
+void TTabla::InsertaFila(int posicion) {
     TFila f;
     f.Valores.resize(FCampos.size());
     if (FMaestro) {
@@ -797,14 +802,13 @@ void TTabla::InsertaFila(int posicion)
     endInsertRows();
     FModificado = false;
     InvalidaIndices();
-    FActual = -2;   // force the signal: the row at this position is a new one
+    FActual = -2; // force the signal: the row at this position is a new one
     PonActual(posicion);
     PonEstado(TEstadoTabla::Insertando);
     NotificaCambio();
 }
 
-void TTabla::Cancel()
-{
+void TTabla::Cancel() {
     if (FEstado == TEstadoTabla::Editando) {
         FFilas[FVista[FActual]].Valores = FAntesDeEditar.Valores;
         FModificado = false;
@@ -827,8 +831,7 @@ void TTabla::Cancel()
     }
 }
 
-void TTabla::Post()
-{
+void TTabla::Post() {
     CompruebaActiva();
     if (FEstado != TEstadoTabla::Editando && FEstado != TEstadoTabla::Insertando)
         return;
@@ -845,15 +848,15 @@ void TTabla::Post()
     NotificaCambio();
 }
 
-void TTabla::Delete()
-{
+void TTabla::Delete() {
     CompruebaActiva();
     if (FEstado == TEstadoTabla::Insertando) {
         Cancel();
         return;
     }
     if (FActual < 0)
-        Falla(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+        Falla(QStringLiteral("%1: Cannot perform this operation on an empty dataset")
+                  .arg(objectName()));
     if (FEstado == TEstadoTabla::Editando)
         Cancel();
     const int fila = FActual;
@@ -868,8 +871,7 @@ void TTabla::Delete()
     NotificaCambio();
 }
 
-void TTabla::Refresh()
-{
+void TTabla::Refresh() {
     CompruebaActiva();
     ChequeaNavegacion();
     QSqlDatabase db = FConexion->BaseDatos();
@@ -923,12 +925,11 @@ void TTabla::Refresh()
     NotificaCambio();
 }
 
-bool TTabla::Locate(const QString &campo, const QVariant &valor, bool ignoraMayusculas)
-{
+bool TTabla::Locate(const QString &campo, const QVariant &valor, bool ignoraMayusculas) {
     CompruebaActiva();
     const int i = IndiceCampo(campo);
     if (i < 0)
-        Campo(campo);   // throws
+        Campo(campo); // throws
     ChequeaNavegacion();
     for (int fila = 0; fila < FVista.size(); ++fila)
         if (Iguales(Valor(fila, i), valor, ignoraMayusculas)) {
@@ -941,8 +942,7 @@ bool TTabla::Locate(const QString &campo, const QVariant &valor, bool ignoraMayu
 // =======================================================================================
 // Values
 
-QVariant TTabla::ValorLookup(const TCampo &campo, const TFila &fila) const
-{
+QVariant TTabla::ValorLookup(const TCampo &campo, const TFila &fila) const {
     const int clave = IndiceCampo(campo.CampoClave);
     TTabla *t = campo.TablaLookup;
     if (clave < 0 || !t || !t->Active())
@@ -963,8 +963,7 @@ QVariant TTabla::ValorLookup(const TCampo &campo, const TFila &fila) const
     return texto;
 }
 
-int TTabla::BuscaPrimera(int campo, const QVariant &valor) const
-{
+int TTabla::BuscaPrimera(int campo, const QVariant &valor) const {
     if (campo < 0 || campo >= FCampos.size())
         return -1;
     auto it = FIndices.find(campo);
@@ -983,40 +982,39 @@ int TTabla::BuscaPrimera(int campo, const QVariant &valor) const
 
 void TTabla::InvalidaIndices() { FIndices.clear(); }
 
-void TTabla::NotificaCambio()
-{
+void TTabla::NotificaCambio() {
     FIndiceDetalleValido = false;
     emit datosCambiados();
 }
 
-QVariant TTabla::Valor(int fila, int campo) const
-{
+QVariant TTabla::Valor(int fila, int campo) const {
     if (fila < 0 || fila >= FVista.size() || campo < 0 || campo >= FCampos.size())
         return QVariant();
     const TFila &f = FFilas[FVista[fila]];
     return FCampos[campo].EsLookup() ? ValorLookup(FCampos[campo], f) : f.Valores[campo];
 }
 
-QVariant TTabla::Valor(const QString &campo) const
-{
+QVariant TTabla::Valor(const QString &campo) const {
     const int i = IndiceCampo(campo);
     if (i < 0)
-        Campo(campo);   // throws
+        Campo(campo); // throws
     return Valor(FActual, i);
 }
 
-QVariant TTabla::ConvierteValor(const TCampo &campo, const QVariant &valor) const
-{
+QVariant TTabla::ConvierteValor(const TCampo &campo, const QVariant &valor) const {
     const bool esTexto = valor.metaType().id() == QMetaType::QString;
     const QString texto = esTexto ? valor.toString() : QString();
-    if (Nulo(valor) || (esTexto && (campo.EsNumerico() ? texto.trimmed().isEmpty() : texto.isEmpty())))
+    if (Nulo(valor) ||
+        (esTexto && (campo.EsNumerico() ? texto.trimmed().isEmpty() : texto.isEmpty())))
         return QVariant();
     auto rechaza = [&](const QString &msg) {
         const_cast<TTabla *>(this)->FUltimoError = msg;
         throw EErrorDatos(msg);
     };
     switch (campo.Tipo) {
-    case TTipoCampo::Entero: case TTipoCampo::Smallint: case TTipoCampo::Word: {
+    case TTipoCampo::Entero:
+    case TTipoCampo::Smallint:
+    case TTipoCampo::Word: {
         qlonglong n = 0;
         bool ok = false;
         if (esTexto) {
@@ -1028,7 +1026,8 @@ QVariant TTabla::ConvierteValor(const TCampo &campo, const QVariant &valor) cons
         }
         if (!ok)
             rechaza(QStringLiteral("'%1' is not a valid integer value").arg(valor.toString()));
-        qlonglong minimo = std::numeric_limits<qint32>::min(), maximo = std::numeric_limits<qint32>::max();
+        qlonglong minimo = std::numeric_limits<qint32>::min(),
+                  maximo = std::numeric_limits<qint32>::max();
         if (campo.Tipo == TTipoCampo::Smallint) {
             minimo = -32768;
             maximo = 32767;
@@ -1037,11 +1036,16 @@ QVariant TTabla::ConvierteValor(const TCampo &campo, const QVariant &valor) cons
             maximo = 65535;
         }
         if (n < minimo || n > maximo)
-            rechaza(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                        .arg(n).arg(campo.Nombre).arg(minimo).arg(maximo));
+            rechaza(QStringLiteral(
+                        "%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                        .arg(n)
+                        .arg(campo.Nombre)
+                        .arg(minimo)
+                        .arg(maximo));
         return QVariant(static_cast<int>(n));
     }
-    case TTipoCampo::Decimal: case TTipoCampo::Numero: {
+    case TTipoCampo::Decimal:
+    case TTipoCampo::Numero: {
         double d = 0;
         bool ok = false;
         if (esTexto) {
@@ -1056,13 +1060,17 @@ QVariant TTabla::ConvierteValor(const TCampo &campo, const QVariant &valor) cons
         if (campo.Tipo == TTipoCampo::Decimal) {
             const double escala = std::pow(10.0, campo.Escala);
             d = std::round(d * escala) / escala;
-            if (campo.Precision > 0 && std::fabs(d) >= std::pow(10.0, campo.Precision - campo.Escala))
+            if (campo.Precision > 0 &&
+                std::fabs(d) >= std::pow(10.0, campo.Precision - campo.Escala))
                 rechaza(QStringLiteral("%1 is not a valid value for field '%2'")
                             .arg(QString::number(d, 'f', campo.Escala), campo.Nombre));
         }
         return QVariant(d);
     }
-    case TTipoCampo::Char: case TTipoCampo::NChar: case TTipoCampo::NVarchar: case TTipoCampo::Texto: {
+    case TTipoCampo::Char:
+    case TTipoCampo::NChar:
+    case TTipoCampo::NVarchar:
+    case TTipoCampo::Texto: {
         QString t = valor.toString();
         if (campo.Tamano > 0)
             t.truncate(campo.Tamano);
@@ -1073,12 +1081,11 @@ QVariant TTabla::ConvierteValor(const TCampo &campo, const QVariant &valor) cons
     }
 }
 
-void TTabla::PonValor(const QString &campo, const QVariant &valor)
-{
+void TTabla::PonValor(const QString &campo, const QVariant &valor) {
     CompruebaEdicion();
     const int i = IndiceCampo(campo);
     if (i < 0)
-        Campo(campo);   // throws
+        Campo(campo); // throws
     const TCampo &c = FCampos[i];
     int destino = i;
     QVariant nuevo;
@@ -1095,7 +1102,8 @@ void TTabla::PonValor(const QString &campo, const QVariant &valor)
                         encontrada = fila;
             }
             if (encontrada < 0)
-                Falla(QStringLiteral("'%1' is not a valid value for field '%2'").arg(valor.toString(), c.Nombre));
+                Falla(QStringLiteral("'%1' is not a valid value for field '%2'")
+                          .arg(valor.toString(), c.Nombre));
             nuevo = t->Valor(encontrada, t->IndiceCampo(c.ClaveLookup));
         }
         nuevo = ConvierteValor(FCampos[destino], nuevo);
@@ -1112,8 +1120,7 @@ void TTabla::PonValor(const QString &campo, const QVariant &valor)
 // =======================================================================================
 // Writing to the database
 
-void TTabla::CondicionClave(const TFila &fila, QString &sql, QVariantList &valores) const
-{
+void TTabla::CondicionClave(const TFila &fila, QString &sql, QVariantList &valores) const {
     QStringList partes;
     for (int i : FCamposClave) {
         const QVariant &v = fila.Originales[i];
@@ -1129,8 +1136,7 @@ void TTabla::CondicionClave(const TFila &fila, QString &sql, QVariantList &valor
 
 namespace {
 
-QVariant ValorParaEscribir(const TCampo &c, const QVariant &v)
-{
+QVariant ValorParaEscribir(const TCampo &c, const QVariant &v) {
     if (Nulo(v))
         return QVariant();
     // Decimals go as exact text with their scale.
@@ -1141,8 +1147,7 @@ QVariant ValorParaEscribir(const TCampo &c, const QVariant &v)
 
 } // namespace
 
-void TTabla::EscribeInsert(TFila &fila)
-{
+void TTabla::EscribeInsert(TFila &fila) {
     QSqlDatabase db = FConexion->BaseDatos();
     QStringList columnas, marcas;
     QVariantList valores;
@@ -1153,10 +1158,11 @@ void TTabla::EscribeInsert(TFila &fila)
             valores << ValorParaEscribir(FCampos[i], fila.Valores[i]);
         }
     const QString tabla = Identificador(FTablaReal, true);
-    const QString sql = columnas.isEmpty()
-                            ? QStringLiteral("insert into %1 default values").arg(tabla)
-                            : QStringLiteral("insert into %1 (%2) values (%3)")
-                                  .arg(tabla, columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
+    const QString sql =
+        columnas.isEmpty()
+            ? QStringLiteral("insert into %1 default values").arg(tabla)
+            : QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(tabla, columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
     TTransaccion tr(db);
     QSqlQuery q(db);
     if (!q.prepare(sql))
@@ -1169,8 +1175,7 @@ void TTabla::EscribeInsert(TFila &fila)
         Falla(TextoError(db.lastError()));
 }
 
-void TTabla::EscribeUpdate(TFila &fila)
-{
+void TTabla::EscribeUpdate(TFila &fila) {
     QStringList asignaciones;
     QVariantList valores;
     for (int i = 0; i < FCampos.size(); ++i) {
@@ -1184,7 +1189,8 @@ void TTabla::EscribeUpdate(TFila &fila)
     }
     if (asignaciones.isEmpty())
         return;
-    QString sql = QStringLiteral("update %1 set %2").arg(Identificador(FTablaReal, true), asignaciones.join(QLatin1Char(',')));
+    QString sql = QStringLiteral("update %1 set %2")
+                      .arg(Identificador(FTablaReal, true), asignaciones.join(QLatin1Char(',')));
     CondicionClave(fila, sql, valores);
     QSqlDatabase db = FConexion->BaseDatos();
     TTransaccion tr(db);
@@ -1196,13 +1202,13 @@ void TTabla::EscribeUpdate(TFila &fila)
     if (!q.exec())
         Falla(TextoError(q.lastError()));
     if (q.numRowsAffected() == 0)
-        Falla(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+        Falla(QStringLiteral("Row cannot be located for updating. Some values may have been "
+                             "changed since it was last read."));
     if (!tr.Confirma())
         Falla(TextoError(db.lastError()));
 }
 
-void TTabla::EscribeDelete(const TFila &fila)
-{
+void TTabla::EscribeDelete(const TFila &fila) {
     QString sql = QStringLiteral("delete from %1").arg(Identificador(FTablaReal, true));
     QVariantList valores;
     CondicionClave(fila, sql, valores);
@@ -1216,7 +1222,8 @@ void TTabla::EscribeDelete(const TFila &fila)
     if (!q.exec())
         Falla(TextoError(q.lastError()));
     if (q.numRowsAffected() == 0)
-        Falla(QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
+        Falla(QStringLiteral("Row cannot be located for updating. Some values may have been "
+                             "changed since it was last read."));
     if (!tr.Confirma())
         Falla(TextoError(db.lastError()));
 }
@@ -1224,12 +1231,15 @@ void TTabla::EscribeDelete(const TFila &fila)
 // =======================================================================================
 // Item model
 
-int TTabla::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : FVista.size(); }
+int TTabla::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : FVista.size();
+}
 
-int TTabla::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : FCampos.size(); }
+int TTabla::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : FCampos.size();
+}
 
-QVariant TTabla::data(const QModelIndex &index, int role) const
-{
+QVariant TTabla::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= FVista.size() || index.column() >= FCampos.size())
         return QVariant();
     const TCampo &c = FCampos[index.column()];
@@ -1252,8 +1262,7 @@ QVariant TTabla::data(const QModelIndex &index, int role) const
     return v;
 }
 
-bool TTabla::setData(const QModelIndex &index, const QVariant &value, int role)
-{
+bool TTabla::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !Active() || index.row() >= FVista.size() ||
         index.column() >= FCampos.size())
         return false;
@@ -1281,15 +1290,14 @@ bool TTabla::setData(const QModelIndex &index, const QVariant &value, int role)
     return true;
 }
 
-QVariant TTabla::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < FCampos.size())
+QVariant TTabla::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < FCampos.size())
         return FCampos[section].Nombre;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-Qt::ItemFlags TTabla::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags TTabla::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;

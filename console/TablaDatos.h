@@ -43,10 +43,10 @@ public:
 
     // Settings, read at each connect.
     QString Driver = QStringLiteral("QSQLITE");
-    QString ConnectionString;   // the database name (QSQLITE, QPSQL) or ODBC connection string
-    QString Servidor;           // QPSQL host or socket folder
-    int Puerto = -1;            // -1: the driver's default
-    QString OpcionesDriver;     // time-outs and the like, in the driver's syntax
+    QString ConnectionString; // the database name (QSQLITE, QPSQL) or ODBC connection string
+    QString Servidor;         // QPSQL host or socket folder
+    int Puerto = -1;          // -1: the driver's default
+    QString OpcionesDriver;   // time-outs and the like, in the driver's syntax
 
     // Handlers of the connect steps: before-connect, then will-connect, which hands in the
     // login. The login is given to the driver for this connect only and not kept.
@@ -56,7 +56,7 @@ public:
                        TEstadoEvento &EventStatus)>
         WillConnect;
 
-    void Open();   // throws EErrorDatos; does nothing when connected
+    void Open(); // throws EErrorDatos; does nothing when connected
     void Close();
     bool Connected() const;
     QSqlDatabase BaseDatos() const;
@@ -74,11 +74,11 @@ class TConsulta : public QObject {
     Q_OBJECT
 public:
     TConsulta(const QString &nombre, TConexion *conexion, QObject *parent = nullptr);
-    QStringList SQL;   // the command text, one entry per line
+    QStringList SQL; // the command text, one entry per line
     QString Texto() const { return SQL.join(QLatin1Char('\n')); }
     bool Active() const { return false; }
     void Close() {}
-    void ExecSQL();    // connects when needed; throws EErrorDatos
+    void ExecSQL(); // connects when needed; throws EErrorDatos
 
 private:
     TConexion *FConexion;
@@ -88,25 +88,25 @@ private:
 // Fields
 
 enum class TTipoCampo {
-    Entero,     // 32-bit signed
-    Smallint,   // 16-bit signed
-    Word,       // 16-bit unsigned
-    Char,       // fixed-length 8-bit text
-    NChar,      // fixed-length Unicode text
-    NVarchar,   // Unicode text of at most Tamano characters
-    Decimal,    // exact decimal, Precision digits, Escala after the point
-    Lookup,     // looked up in another table, not stored
-    Texto,      // text column of a table without a field list
-    Numero,     // non-integer numeric column of a table without a field list
-    Otro        // any other column of a table without a field list, as it comes
+    Entero,   // 32-bit signed
+    Smallint, // 16-bit signed
+    Word,     // 16-bit unsigned
+    Char,     // fixed-length 8-bit text
+    NChar,    // fixed-length Unicode text
+    NVarchar, // Unicode text of at most Tamano characters
+    Decimal,  // exact decimal, Precision digits, Escala after the point
+    Lookup,   // looked up in another table, not stored
+    Texto,    // text column of a table without a field list
+    Numero,   // non-integer numeric column of a table without a field list
+    Otro      // any other column of a table without a field list, as it comes
 };
 
 struct TCampo {
     QString Nombre;
     TTipoCampo Tipo = TTipoCampo::Otro;
-    int Tamano = 0;      // characters, for text and lookup fields
-    int Precision = 0;   // decimal
-    int Escala = 0;      // decimal
+    int Tamano = 0;    // characters, for text and lookup fields
+    int Precision = 0; // decimal
+    int Escala = 0;    // decimal
     // Lookup fields: the key field of this table, and the lookup table's key and result.
     QString CampoClave;
     TTabla *TablaLookup = nullptr;
@@ -128,7 +128,7 @@ public:
     TFuenteDatos(const QString &nombre, TTabla *tabla, QObject *parent = nullptr);
     TTabla *DataSet() const { return FTabla; }
     bool Enabled = true;
-    bool AutoEdit = true;   // typing into a bound control puts the table into edit
+    bool AutoEdit = true; // typing into a bound control puts the table into edit
 
 private:
     TTabla *FTabla;
@@ -178,21 +178,21 @@ public:
     void Last();
     void MueveA(int fila);
 
-    void Insert();    // a new row before the current one
-    void Append();    // a new row at the end
+    void Insert(); // a new row before the current one
+    void Append(); // a new row at the end
     void Edit();
-    void Post();      // writes the row; on failure it stays in edit with the user's values
+    void Post(); // writes the row; on failure it stays in edit with the user's values
     void Cancel();
-    void Delete();    // removes the current row from the database at once
-    void Refresh();   // reads the values of the snapshot's rows again
+    void Delete();  // removes the current row from the database at once
+    void Refresh(); // reads the values of the snapshot's rows again
 
     // First row (of those shown) whose field equals the value; makes it current.
     bool Locate(const QString &campo, const QVariant &valor, bool ignoraMayusculas = true);
 
     // Fields, by name ignoring case.
     const QVector<TCampo> &Campos() const { return FCampos; }
-    int IndiceCampo(const QString &nombre) const;   // -1 when absent
-    const TCampo &Campo(const QString &nombre) const;   // throws when absent
+    int IndiceCampo(const QString &nombre) const;     // -1 when absent
+    const TCampo &Campo(const QString &nombre) const; // throws when absent
     // Values of the current row; a lookup field is looked up afresh.
     QVariant Valor(const QString &campo) const;
     QVariant Valor(int fila, int campo) const;
@@ -229,7 +229,7 @@ private:
     void AbreInterno();
     void CompruebaActiva() const;
     void CompruebaEdicion() const;
-    void ChequeaNavegacion();   // posts or drops what is pending before a move
+    void ChequeaNavegacion(); // posts or drops what is pending before a move
     void PonActual(int fila);
     void PonEstado(TEstadoTabla estado);
     void ConstruyeVista();
@@ -251,17 +251,17 @@ private:
 
     TConexion *FConexion;
     QString FTablaBD;
-    QString FTablaReal;       // the database's own spelling
-    QString FSelect;          // reads the rows, fields in order
+    QString FTablaReal; // the database's own spelling
+    QString FSelect;    // reads the rows, fields in order
     bool FListaDeclarada = false;
     QVector<TCampo> FCampos;
-    QVector<int> FCamposClave;   // primary key fields, or every data field when none
-    std::vector<TFila> FFilas;   // the snapshot
-    QVector<int> FVista;         // rows shown, as indices into FFilas
+    QVector<int> FCamposClave; // primary key fields, or every data field when none
+    std::vector<TFila> FFilas; // the snapshot
+    QVector<int> FVista;       // rows shown, as indices into FFilas
     int FActual = -1;
     TEstadoTabla FEstado = TEstadoTabla::Inactiva;
     bool FModificado = false;
-    TFila FAntesDeEditar;        // the current row as it was before Edit
+    TFila FAntesDeEditar; // the current row as it was before Edit
     bool FAbriendo = false;
     QString FUltimoError;
 
@@ -269,7 +269,7 @@ private:
     QString FCampoMaestro;
     QString FCampoDetalle;
     QVariant FValorMaestroVisto;
-    QHash<QString, QVector<int>> FIndiceDetalle;   // link value -> rows
+    QHash<QString, QVector<int>> FIndiceDetalle; // link value -> rows
     bool FIndiceDetalleValido = false;
 
     // key text -> first shown row, per field, built on demand and dropped on any change

@@ -10,8 +10,7 @@
 namespace {
 
 // ODBC connection-string values go in braces, so that a ';' in a setting stays a value.
-QString ValorOdbc(const QString &valor)
-{
+QString ValorOdbc(const QString &valor) {
     QString v = valor;
     v.replace(QLatin1Char('}'), QLatin1String("}}"));
     return QLatin1Char('{') + v + QLatin1Char('}');
@@ -19,14 +18,12 @@ QString ValorOdbc(const QString &valor)
 
 } // namespace
 
-QString ArchivoSqlitePorOmision()
-{
+QString ArchivoSqlitePorOmision() {
     const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return QDir(carpeta).filePath(QStringLiteral("ENABLERDB.sqlite"));
 }
 
-TAjustesBD LeeAjustesBD(const QSettings &s)
-{
+TAjustesBD LeeAjustesBD(const QSettings &s) {
     TAjustesBD a;
     a.Driver = s.value(QStringLiteral("driver"), a.Driver).toString().trimmed().toUpper();
     a.Archivo = s.value(QStringLiteral("file"), ArchivoSqlitePorOmision()).toString();
@@ -40,8 +37,7 @@ TAjustesBD LeeAjustesBD(const QSettings &s)
     return a;
 }
 
-TAjustesBD LeeAjustesBD()
-{
+TAjustesBD LeeAjustesBD() {
     const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Telvo"),
                       QStringLiteral("ConfiguradorTelvoU"));
     return LeeAjustesBD(s);
@@ -49,30 +45,33 @@ TAjustesBD LeeAjustesBD()
 
 QString ClaveBD() { return qEnvironmentVariable(VariableClaveBD); }
 
-void ConfiguraConexion(TConexion &c, const TAjustesBD &a)
-{
+void ConfiguraConexion(TConexion &c, const TAjustesBD &a) {
     c.Driver = a.Driver;
     c.Servidor.clear();
     c.Puerto = -1;
     if (a.Driver == QLatin1String("QSQLITE")) {
         // Opened read-write without creating it: a missing file is a failed connect, not
         // a new empty database.
-        c.ConnectionString = QUrl::fromLocalFile(QDir::cleanPath(QDir().absoluteFilePath(a.Archivo)))
-                                 .toString(QUrl::FullyEncoded) +
-                             QStringLiteral("?mode=rw");
+        c.ConnectionString =
+            QUrl::fromLocalFile(QDir::cleanPath(QDir().absoluteFilePath(a.Archivo)))
+                .toString(QUrl::FullyEncoded) +
+            QStringLiteral("?mode=rw");
         c.OpcionesDriver = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=30000");
     } else if (a.Driver == QLatin1String("QPSQL")) {
         c.ConnectionString = a.Base;
         c.Servidor = a.Servidor;
         c.Puerto = a.Puerto;
-        c.OpcionesDriver = QStringLiteral("connect_timeout=15;options='-c statement_timeout=30000'");
+        c.OpcionesDriver =
+            QStringLiteral("connect_timeout=15;options='-c statement_timeout=30000'");
     } else if (a.Driver == QLatin1String("QODBC")) {
-        QString cadena = QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3")
-                             .arg(ValorOdbc(a.DriverOdbc), ValorOdbc(a.Servidor), ValorOdbc(a.Base));
+        QString cadena =
+            QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3")
+                .arg(ValorOdbc(a.DriverOdbc), ValorOdbc(a.Servidor), ValorOdbc(a.Base));
         if (a.Puerto > 0)
             cadena += QStringLiteral(";PORT=%1").arg(a.Puerto);
         c.ConnectionString = cadena;
-        c.OpcionesDriver = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=30");
+        c.OpcionesDriver =
+            QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=30");
     } else {
         c.ConnectionString = a.Base;
         c.Servidor = a.Servidor;

@@ -8,11 +8,11 @@ class QSettings;
 class TConexion;
 
 struct TAjustesBD {
-    QString Driver = QStringLiteral("QSQLITE");   // QSQLITE, QPSQL or QODBC
-    QString Archivo;                               // QSQLITE: the database file
-    QString Servidor;                              // QPSQL: host or socket folder; QODBC: server
-    int Puerto = -1;                               // -1: the driver's default
-    QString Base = QStringLiteral("ENABLERDB");    // QPSQL and QODBC: the database (catalog)
+    QString Driver = QStringLiteral("QSQLITE"); // QSQLITE, QPSQL or QODBC
+    QString Archivo;                            // QSQLITE: the database file
+    QString Servidor;                           // QPSQL: host or socket folder; QODBC: server
+    int Puerto = -1;                            // -1: the driver's default
+    QString Base = QStringLiteral("ENABLERDB"); // QPSQL and QODBC: the database (catalog)
     QString Usuario = QStringLiteral("sqladmin");
     QString DriverOdbc = QStringLiteral("FreeTDS");
 };
@@ -22,7 +22,7 @@ inline constexpr const char *VariableClaveBD = "TELVO_DB_PASSWORD";
 
 QString ArchivoSqlitePorOmision();
 TAjustesBD LeeAjustesBD(const QSettings &ajustes);
-TAjustesBD LeeAjustesBD();   // from the user's settings file
+TAjustesBD LeeAjustesBD(); // from the user's settings file
 // The password, read afresh; empty when the variable is not set.
 QString ClaveBD();
 

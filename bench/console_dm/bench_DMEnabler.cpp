@@ -25,9 +25,10 @@ constexpr int ManguerasPorBomba = 3;
 class TSinDialogos : public TDialogos {
 public:
     bool Pregunta(TIconoMensaje, const QString &, const QString &) override { return false; }
-    std::optional<QString> PideTexto(const QString &, const QString &, const QString &) override { return {}; }
-    void Mensaje(TIconoMensaje, const QString &, const QString &texto) override
-    {
+    std::optional<QString> PideTexto(const QString &, const QString &, const QString &) override {
+        return {};
+    }
+    void Mensaje(TIconoMensaje, const QString &, const QString &texto) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(texto));
         ++Vistos;
     }
@@ -39,8 +40,7 @@ struct TEstacion {
     QString Archivo;
 };
 
-void Llena(QSqlDatabase &db, int puertos)
-{
+void Llena(QSqlDatabase &db, int puertos) {
     QString error;
     if (!EjecutaGuionSql(db, QStringLiteral(":/db/schema.sql"), &error))
         qFatal("%s", qPrintable(error));
@@ -54,11 +54,13 @@ void Llena(QSqlDatabase &db, int puertos)
             qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
     };
     for (int i = 1; i <= 2; ++i) {
-        ejecuta("insert into Pump_Protocol values (?, ?)", {i, QStringLiteral("Protocolo %1").arg(i)});
+        ejecuta("insert into Pump_Protocol values (?, ?)",
+                {i, QStringLiteral("Protocolo %1").arg(i)});
         ejecuta("insert into Pump_Type values (?, ?)", {i, QStringLiteral("Tipo %1").arg(i)});
     }
     for (int i = 1; i <= puertos; ++i)
-        ejecuta("insert into Loops values (?, ?, ?, ?)", {i, 1 + i % 2, i, QStringLiteral("COM%1").arg(i)});
+        ejecuta("insert into Loops values (?, ?, ?, ?)",
+                {i, 1 + i % 2, i, QStringLiteral("COM%1").arg(i)});
     for (int i = 1; i <= 3; ++i) {
         ejecuta("insert into Grades (Grade_ID, Grade_Name, Price_Profile_ID) values (?, ?, ?)",
                 {i, QStringLiteral("Producto %1").arg(i), i});
@@ -67,7 +69,8 @@ void Llena(QSqlDatabase &db, int puertos)
                 {i, i, QStringLiteral("Tanque %1").arg(i)});
     }
     ejecuta("insert into Global_Settings (Site_ID, Site_Name) values (1, 'Estacion')", {});
-    q.prepare("insert into Pumps (Pump_ID, Pump_Type_ID, Pump_Profile_ID, Loop_ID, Pump_Name, Logical_Number, "
+    q.prepare("insert into Pumps (Pump_ID, Pump_Type_ID, Pump_Profile_ID, Loop_ID, Pump_Name, "
+              "Logical_Number, "
               "Polling_Address) values (?, ?, 1, ?, ?, ?, ?)");
     for (int b = 1; b <= Bombas; ++b) {
         q.addBindValue(b);
@@ -78,7 +81,8 @@ void Llena(QSqlDatabase &db, int puertos)
         q.addBindValue(b % 100);
         q.exec();
     }
-    q.prepare("insert into Hoses (Hose_ID, Pump_ID, Grade_ID, Tank_ID, Volume_Total, Hose_number, Money_Total) "
+    q.prepare("insert into Hoses (Hose_ID, Pump_ID, Grade_ID, Tank_ID, Volume_Total, Hose_number, "
+              "Money_Total) "
               "values (?, ?, ?, ?, ?, ?, ?)");
     int id = 0;
     for (int b = 1; b <= Bombas; ++b)
@@ -95,15 +99,15 @@ void Llena(QSqlDatabase &db, int puertos)
     db.commit();
 }
 
-TEstacion &Estacion(int puertos)
-{
+TEstacion &Estacion(int puertos) {
     static std::map<int, std::unique_ptr<TEstacion>> estaciones;
     auto &e = estaciones[puertos];
     if (!e) {
         e = std::make_unique<TEstacion>();
         e->Archivo = e->Carpeta.filePath(QStringLiteral("ENABLERDB.sqlite"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("llena"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("llena"));
             db.setDatabaseName(e->Archivo);
             db.open();
             Llena(db, puertos);
@@ -114,18 +118,16 @@ TEstacion &Estacion(int puertos)
     return *e;
 }
 
-TAjustesBD Ajustes(int puertos)
-{
+TAjustesBD Ajustes(int puertos) {
     TAjustesBD a;
     a.Archivo = Estacion(puertos).Archivo;
     return a;
 }
 
-const char *const TablasBD[] = {"Loops", "Pump_Protocol", "Pumps", "Pump_Type", "Hoses",
-                                "Grades", "Price_Levels", "Tanks", "Global_Settings"};
+const char *const TablasBD[] = {"Loops",  "Pump_Protocol", "Pumps", "Pump_Type",      "Hoses",
+                                "Grades", "Price_Levels",  "Tanks", "Global_Settings"};
 
-void BM_LecturaPlana(benchmark::State &state)
-{
+void BM_LecturaPlana(benchmark::State &state) {
     const QString archivo = Estacion(10).Archivo;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plana"));
     db.setDatabaseName(archivo);
@@ -155,8 +157,7 @@ void BM_LecturaPlana(benchmark::State &state)
 }
 BENCHMARK(BM_LecturaPlana)->Unit(benchmark::kMillisecond);
 
-void BM_AperturaDME(benchmark::State &state)
-{
+void BM_AperturaDME(benchmark::State &state) {
     const TAjustesBD ajustes = Ajustes(10);
     TSinDialogos dialogos;
     PonDialogos(&dialogos);
@@ -174,8 +175,7 @@ void BM_AperturaDME(benchmark::State &state)
 BENCHMARK(BM_AperturaDME)->Unit(benchmark::kMillisecond);
 
 // Every lookup value of every row once; the hoses through every pump in turn.
-void BM_LecturaLookups(benchmark::State &state)
-{
+void BM_LecturaLookups(benchmark::State &state) {
     const int puertos = static_cast<int>(state.range(0));
     TSinDialogos dialogos;
     PonDialogos(&dialogos);
@@ -222,8 +222,7 @@ BENCHMARK(BM_LecturaLookups)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -17,13 +17,12 @@ QString Entorno(const char *nombre) { return qEnvironmentVariable(nombre); }
 
 std::string NombreMotor(TMotor motor) { return motor == TMotor::Sqlite ? "SQLite" : "PostgreSQL"; }
 
-bool TBaseDePrueba::Requerido()
-{
-    return Entorno("CI") == QLatin1String("true") || Entorno("TELVO_TEST_PG_REQUIRED") == QLatin1String("1");
+bool TBaseDePrueba::Requerido() {
+    return Entorno("CI") == QLatin1String("true") ||
+           Entorno("TELVO_TEST_PG_REQUIRED") == QLatin1String("1");
 }
 
-TBaseDePrueba::TBaseDePrueba(TMotor motor, bool conDemo) : FMotor(motor)
-{
+TBaseDePrueba::TBaseDePrueba(TMotor motor, bool conDemo) : FMotor(motor) {
     const int n = ++GSiguiente;
     const QString sufijo = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
     FConexion = QStringLiteral("prueba_") + sufijo;
@@ -38,7 +37,8 @@ TBaseDePrueba::TBaseDePrueba(TMotor motor, bool conDemo) : FMotor(motor)
         }
     } else {
         if (Entorno("TELVO_TEST_PGHOST").isEmpty()) {
-            FMotivo = QStringLiteral("TELVO_TEST_PGHOST is not set (tests/pg/start.sh was not run)");
+            FMotivo =
+                QStringLiteral("TELVO_TEST_PGHOST is not set (tests/pg/start.sh was not run)");
             return;
         }
         FAdmin = QStringLiteral("admin_") + sufijo;
@@ -76,8 +76,7 @@ TBaseDePrueba::TBaseDePrueba(TMotor motor, bool conDemo) : FMotor(motor)
         FMotivo = QStringLiteral("the schema or the demo station did not load");
 }
 
-TBaseDePrueba::~TBaseDePrueba()
-{
+TBaseDePrueba::~TBaseDePrueba() {
     if (QSqlDatabase::contains(FConexion)) {
         Db().close();
         QSqlDatabase::removeDatabase(FConexion);
@@ -96,8 +95,7 @@ TBaseDePrueba::~TBaseDePrueba()
     }
 }
 
-TAjustesBD TBaseDePrueba::Ajustes() const
-{
+TAjustesBD TBaseDePrueba::Ajustes() const {
     TAjustesBD a;
     if (FMotor == TMotor::Sqlite) {
         a.Driver = QStringLiteral("QSQLITE");
@@ -112,8 +110,7 @@ TAjustesBD TBaseDePrueba::Ajustes() const
     return a;
 }
 
-void TBaseDePrueba::PonClave() const
-{
+void TBaseDePrueba::PonClave() const {
     qputenv(VariableClaveBD, Entorno("TELVO_TEST_PGPASSWORD").toUtf8());
 }
 
@@ -121,8 +118,7 @@ void TBaseDePrueba::QuitaClave() { qunsetenv(VariableClaveBD); }
 
 QSqlDatabase TBaseDePrueba::Db() const { return QSqlDatabase::database(FConexion, false); }
 
-bool TBaseDePrueba::Ejecuta(const QString &sql) const
-{
+bool TBaseDePrueba::Ejecuta(const QString &sql) const {
     QSqlQuery q(Db());
     if (!q.exec(sql)) {
         ADD_FAILURE() << sql.toStdString() << "\n  -> " << q.lastError().text().toStdString();
@@ -131,8 +127,7 @@ bool TBaseDePrueba::Ejecuta(const QString &sql) const
     return true;
 }
 
-QVariant TBaseDePrueba::Valor(const QString &sql) const
-{
+QVariant TBaseDePrueba::Valor(const QString &sql) const {
     QSqlQuery q(Db());
     if (!q.exec(sql)) {
         ADD_FAILURE() << sql.toStdString() << "\n  -> " << q.lastError().text().toStdString();
@@ -141,8 +136,7 @@ QVariant TBaseDePrueba::Valor(const QString &sql) const
     return q.next() ? q.value(0) : QVariant();
 }
 
-bool TBaseDePrueba::CargaGuion(const QString &recurso) const
-{
+bool TBaseDePrueba::CargaGuion(const QString &recurso) const {
     QFile f(recurso);
     if (!f.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << recurso.toStdString();

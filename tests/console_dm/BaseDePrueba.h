@@ -47,9 +47,9 @@ private:
     TMotor FMotor;
     bool FDisponible = false;
     QString FMotivo;
-    QString FConexion;   // name of the test's connection
-    QString FAdmin;      // PostgreSQL: the connection that creates and drops the database
-    QString FBase;       // PostgreSQL: database name
+    QString FConexion; // name of the test's connection
+    QString FAdmin;    // PostgreSQL: the connection that creates and drops the database
+    QString FBase;     // PostgreSQL: database name
     std::unique_ptr<QTemporaryDir> FCarpeta;
-    QString FArchivo;    // SQLite file
+    QString FArchivo; // SQLite file
 };

@@ -12,8 +12,7 @@
 class FixtureBD {
 protected:
     // Call from SetUp; false when the test must stop (failed or skipped).
-    void PreparaBase(TMotor motor, bool conDemo = true)
-    {
+    void PreparaBase(TMotor motor, bool conDemo = true) {
         base = std::make_unique<TBaseDePrueba>(motor, conDemo);
         if (base->Disponible()) {
             base->PonClave();
@@ -23,26 +22,22 @@ protected:
             GTEST_SKIP() << "PostgreSQL not available: " << base->Motivo().toStdString();
         FAIL() << NombreMotor(motor) << " not available: " << base->Motivo().toStdString();
     }
-    void Libera()
-    {
+    void Libera() {
         dme.reset();
         TBaseDePrueba::QuitaClave();
         base.reset();
     }
-    TDME &Abre()
-    {
+    TDME &Abre() {
         dme.reset();
         dme = std::make_unique<TDME>(base->Ajustes());
         return *dme;
     }
-    TDME &Abre(const TAjustesBD &ajustes)
-    {
+    TDME &Abre(const TAjustesBD &ajustes) {
         dme.reset();
         dme = std::make_unique<TDME>(ajustes);
         return *dme;
     }
-    QStringList Mensajes() const
-    {
+    QStringList Mensajes() const {
         QStringList m;
         for (const TDialogoVisto &v : dialogos.Vistos)
             m << v.texto;
@@ -54,7 +49,6 @@ protected:
     std::unique_ptr<TDME> dme;
 };
 
-inline std::string NombreParametro(const ::testing::TestParamInfo<TMotor> &info)
-{
+inline std::string NombreParametro(const ::testing::TestParamInfo<TMotor> &info) {
     return NombreMotor(info.param);
 }

@@ -9,11 +9,11 @@
 #include <gmock/gmock.h>
 #include <stdexcept>
 
-TEST(TAplicacion, AnExceptionOutOfAHandlerIsShownAndTheProgramGoesOn)
-{
+TEST(TAplicacion, AnExceptionOutOfAHandlerIsShownAndTheProgramGoesOn) {
     TDialogosGuion dialogos;
     QPushButton boton;
-    QObject::connect(&boton, &QPushButton::clicked, [] { throw std::runtime_error("Clic fallido"); });
+    QObject::connect(&boton, &QPushButton::clicked,
+                     [] { throw std::runtime_error("Clic fallido"); });
     boton.show();
     QTest::mouseClick(&boton, Qt::LeftButton);
 
@@ -32,8 +32,7 @@ TEST(TAplicacion, AnExceptionOutOfAHandlerIsShownAndTheProgramGoesOn)
     }
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleMock(&argc, argv);

@@ -3,9 +3,10 @@
 #include "console/Aplicacion.h"
 
 #include <QAbstractItemModelTester>
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QWidget>
 #include <gmock/gmock.h>
 
@@ -14,22 +15,19 @@ using ::testing::StartsWith;
 
 namespace {
 
-QList<TTabla *> Tablas(const TDME &d)
-{
-    return {d.TLoops, d.TPProtocol, d.TPumps, d.TPumpType, d.THoses,
+QList<TTabla *> Tablas(const TDME &d) {
+    return {d.TLoops,  d.TPProtocol,   d.TPumps, d.TPumpType, d.THoses,
             d.TGrades, d.TPriceLevels, d.TTanks, d.TGlobalSet};
 }
 
-QStringList NombresCampos(const TTabla *t)
-{
+QStringList NombresCampos(const TTabla *t) {
     QStringList n;
     for (const TCampo &c : t->Campos())
         n << c.Nombre;
     return n;
 }
 
-QList<int> ValoresColumna(const TTabla *t, const QString &campo)
-{
+QList<int> ValoresColumna(const TTabla *t, const QString &campo) {
     QList<int> v;
     for (int fila = 0; fila < t->RecordCount(); ++fila)
         v << t->Valor(fila, t->IndiceCampo(campo)).toInt();
@@ -44,8 +42,7 @@ protected:
     void TearDown() override { Libera(); }
 };
 
-TEST_P(DMEnabler, OpensTheNineTablesWithTheirFieldListsLookupsAndDataSources)
-{
+TEST_P(DMEnabler, OpensTheNineTablesWithTheirFieldListsLookupsAndDataSources) {
     TDME &d = Abre();
     EXPECT_THAT(Mensajes(), ::testing::IsEmpty());
     for (TTabla *t : Tablas(d))
@@ -54,8 +51,9 @@ TEST_P(DMEnabler, OpensTheNineTablesWithTheirFieldListsLookupsAndDataSources)
 
     // Exactly the listed fields in their order, lookups in place.
     EXPECT_EQ(NombresCampos(d.THoses),
-              QStringList({"Hose_ID", "Pump_ID", "Grade_ID", "Grade", "Tank_ID", "Volume_Total", "Tank2_ID",
-                           "Hose_number", "Mechanical_Total", "Money_Total", "Theoretical_Total"}));
+              QStringList({"Hose_ID", "Pump_ID", "Grade_ID", "Grade", "Tank_ID", "Volume_Total",
+                           "Tank2_ID", "Hose_number", "Mechanical_Total", "Money_Total",
+                           "Theoretical_Total"}));
     EXPECT_EQ(d.TPumps->columnCount(), 16);
     EXPECT_EQ(d.TGrades->columnCount(), 15);
     EXPECT_EQ(d.TTanks->columnCount(), 28);
@@ -78,9 +76,13 @@ TEST_P(DMEnabler, OpensTheNineTablesWithTheirFieldListsLookupsAndDataSources)
     EXPECT_EQ(d.TTanks->Valor("Producto").toString(), "Magna");
     EXPECT_DOUBLE_EQ(d.THoses->Valor("Volume_Total").toDouble(), 125430.5);
 
-    const QList<QPair<QString, TTabla *>> fuentes = {
-        {"DSLoops", d.TLoops}, {"DSPumps", d.TPumps}, {"DSHoses", d.THoses}, {"DSGrades", d.TGrades},
-        {"DSPriceLevels", d.TPriceLevels}, {"DSTanks", d.TTanks}, {"DSGlobalSet", d.TGlobalSet}};
+    const QList<QPair<QString, TTabla *>> fuentes = {{"DSLoops", d.TLoops},
+                                                     {"DSPumps", d.TPumps},
+                                                     {"DSHoses", d.THoses},
+                                                     {"DSGrades", d.TGrades},
+                                                     {"DSPriceLevels", d.TPriceLevels},
+                                                     {"DSTanks", d.TTanks},
+                                                     {"DSGlobalSet", d.TGlobalSet}};
     for (const auto &[nombre, tabla] : fuentes) {
         auto *ds = d.findChild<TFuenteDatos *>(nombre);
         ASSERT_NE(ds, nullptr) << nombre.toStdString();
@@ -98,7 +100,7 @@ TEST_P(DMEnabler, OpensTheNineTablesWithTheirFieldListsLookupsAndDataSources)
 struct TCasoEsquema {
     const char *nombre;
     QStringList sentencias;
-    QStringList cerradas;   // objectNames of the tables that must stay closed
+    QStringList cerradas; // objectNames of the tables that must stay closed
 };
 
 class DMEsquema : public FixtureBD,
@@ -108,8 +110,7 @@ protected:
     void TearDown() override { Libera(); }
 };
 
-TEST_P(DMEsquema, ClosesTheTablesConcernedAndOpensTheOthers)
-{
+TEST_P(DMEsquema, ClosesTheTablesConcernedAndOpensTheOthers) {
     const TCasoEsquema &caso = std::get<1>(GetParam());
     for (const QString &s : caso.sentencias) {
         ASSERT_TRUE(base->Ejecuta(s));
@@ -133,20 +134,25 @@ TEST_P(DMEsquema, ClosesTheTablesConcernedAndOpensTheOthers)
             EXPECT_EQ(t->rowCount(), 0);
             EXPECT_THROW(t->Edit(), EErrorDatos);
         }
-    EXPECT_EQ(d.TPumps->columnCount(), 16);   // whatever the database has in addition
+    EXPECT_EQ(d.TPumps->columnCount(), 16); // whatever the database has in addition
 }
 
 const TCasoEsquema CasosEsquema[] = {
-    {"ColumnaDeMas", {"ALTER TABLE Pumps ADD COLUMN Extra_Col INTEGER", "ALTER TABLE Hoses ADD COLUMN Nota VARCHAR(20)"}, {}},
+    {"ColumnaDeMas",
+     {"ALTER TABLE Pumps ADD COLUMN Extra_Col INTEGER",
+      "ALTER TABLE Hoses ADD COLUMN Nota VARCHAR(20)"},
+     {}},
     {"TablaAusente", {"DROP TABLE Pump_Type"}, {"TPumps", "TPumpType"}},
-    {"ColumnaAusente", {"ALTER TABLE Grades DROP COLUMN Grade_Name"}, {"THoses", "TGrades", "TPriceLevels", "TTanks"}},
+    {"ColumnaAusente",
+     {"ALTER TABLE Grades DROP COLUMN Grade_Name"},
+     {"THoses", "TGrades", "TPriceLevels", "TTanks"}},
     {"TipoIncompatible",
-     {"DROP TABLE Loops",
-      "CREATE TABLE Loops (Loop_ID VARCHAR(10) NOT NULL PRIMARY KEY, Protocol_ID INTEGER, Port_Assign INTEGER, Port_Name VARCHAR(30))"},
+     {"DROP TABLE Loops", "CREATE TABLE Loops (Loop_ID VARCHAR(10) NOT NULL PRIMARY KEY, "
+                          "Protocol_ID INTEGER, Port_Assign INTEGER, Port_Name VARCHAR(30))"},
      {"TLoops", "TPumps"}},
     {"EscalaDistinta",
-     {"DROP TABLE Price_Levels",
-      "CREATE TABLE Price_Levels (Price_Level INTEGER NOT NULL, Price_Profile_ID INTEGER NOT NULL, Grade_Price NUMERIC(19,2))"},
+     {"DROP TABLE Price_Levels", "CREATE TABLE Price_Levels (Price_Level INTEGER NOT NULL, "
+                                 "Price_Profile_ID INTEGER NOT NULL, Grade_Price NUMERIC(19,2))"},
      {"TPriceLevels"}},
 };
 
@@ -154,15 +160,15 @@ INSTANTIATE_TEST_SUITE_P(Casos, DMEsquema,
                          ::testing::Combine(::testing::Values(TMotor::Sqlite, TMotor::Postgres),
                                             ::testing::ValuesIn(CasosEsquema)),
                          [](const auto &info) {
-                             return NombreMotor(std::get<0>(info.param)) + "_" + std::get<1>(info.param).nombre;
+                             return NombreMotor(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).nombre;
                          });
 
 // ---------------------------------------------------------------------------------------
 // No database at start-up: one report for the connection and one per table, and the main
 // window is still built.
 
-TEST_P(DMEnabler, UnreachableDatabaseReportsConnectionAndEachTableThenBuildsTheWindow)
-{
+TEST_P(DMEnabler, UnreachableDatabaseReportsConnectionAndEachTableThenBuildsTheWindow) {
     TAjustesBD ajustes = base->Ajustes();
     if (GetParam() == TMotor::Sqlite)
         ajustes.Archivo += QStringLiteral(".ausente");
@@ -171,11 +177,14 @@ TEST_P(DMEnabler, UnreachableDatabaseReportsConnectionAndEachTableThenBuildsTheW
 
     int vistosAlCrear = -1;
     bool habiaModulo = false;
-    const int codigo = EjecutaPrograma(ajustes, [&] {
-        vistosAlCrear = dialogos.Vistos.size();
-        habiaModulo = DME != nullptr && !DME->TPumps->Active();
-        return new QWidget;
-    }, false);
+    const int codigo = EjecutaPrograma(
+        ajustes,
+        [&] {
+            vistosAlCrear = dialogos.Vistos.size();
+            habiaModulo = DME != nullptr && !DME->TPumps->Active();
+            return new QWidget;
+        },
+        false);
 
     EXPECT_EQ(codigo, 0);
     EXPECT_TRUE(habiaModulo);
@@ -193,8 +202,7 @@ TEST_P(DMEnabler, UnreachableDatabaseReportsConnectionAndEachTableThenBuildsTheW
 // ---------------------------------------------------------------------------------------
 // Lookups
 
-TEST_P(DMEnabler, LookupsTakeTheFirstMatchAreEmptyWithoutOneAndFollowTheLookupTable)
-{
+TEST_P(DMEnabler, LookupsTakeTheFirstMatchAreEmptyWithoutOneAndFollowTheLookupTable) {
     ASSERT_TRUE(base->Ejecuta("UPDATE Pumps SET Pump_Type_ID = 99 WHERE Pump_ID = 2"));
     ASSERT_TRUE(base->Ejecuta("UPDATE Grades SET Price_Profile_ID = 1 WHERE Grade_ID = 2"));
     TDME &d = Abre();
@@ -205,9 +213,14 @@ TEST_P(DMEnabler, LookupsTakeTheFirstMatchAreEmptyWithoutOneAndFollowTheLookupTa
 
     // Price profile 1 is shared by Magna (first) and Premium.
     for (int fila = 0; fila < d.TPriceLevels->RecordCount(); ++fila) {
-        const int perfil = d.TPriceLevels->Valor(fila, d.TPriceLevels->IndiceCampo("Price_Profile_ID")).toInt();
-        const QString nombre = d.TPriceLevels->Valor(fila, d.TPriceLevels->IndiceCampo("Nombre")).toString();
-        EXPECT_EQ(nombre, perfil == 1 ? "Magna" : perfil == 2 ? "" : "Diesel") << "profile " << perfil;
+        const int perfil =
+            d.TPriceLevels->Valor(fila, d.TPriceLevels->IndiceCampo("Price_Profile_ID")).toInt();
+        const QString nombre =
+            d.TPriceLevels->Valor(fila, d.TPriceLevels->IndiceCampo("Nombre")).toString();
+        EXPECT_EQ(nombre, perfil == 1   ? "Magna"
+                          : perfil == 2 ? ""
+                                        : "Diesel")
+            << "profile " << perfil;
     }
 
     // A change in the lookup table shows at once in the tables that look up in it.
@@ -232,11 +245,12 @@ TEST_P(DMEnabler, LookupsTakeTheFirstMatchAreEmptyWithoutOneAndFollowTheLookupTa
 // ---------------------------------------------------------------------------------------
 // Master and detail
 
-TEST_P(DMEnabler, HosesFollowTheCurrentPumpAndANewHoseTakesItsId)
-{
-    ASSERT_TRUE(base->Ejecuta("INSERT INTO Pumps (Pump_ID, Pump_Name, Loop_ID) VALUES (5, 'Sin mangueras', 1)"));
+TEST_P(DMEnabler, HosesFollowTheCurrentPumpAndANewHoseTakesItsId) {
+    ASSERT_TRUE(base->Ejecuta(
+        "INSERT INTO Pumps (Pump_ID, Pump_Name, Loop_ID) VALUES (5, 'Sin mangueras', 1)"));
     TDME &d = Abre();
-    QAbstractItemModelTester tester(d.THoses, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(d.THoses,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
     QSignalSpy movidas(d.THoses, &TTabla::filaActualCambiada);
 
     ASSERT_TRUE(d.TPumps->Locate("Pump_ID", 3));
@@ -259,7 +273,8 @@ TEST_P(DMEnabler, HosesFollowTheCurrentPumpAndANewHoseTakesItsId)
     d.THoses->PonValor("Volume_Total", "12.345");
     d.THoses->Post();
     EXPECT_EQ(base->Valor("SELECT Pump_ID FROM Hoses WHERE Hose_ID = 100").toInt(), 3);
-    EXPECT_DOUBLE_EQ(base->Valor("SELECT Volume_Total FROM Hoses WHERE Hose_ID = 100").toDouble(), 12.35);
+    EXPECT_DOUBLE_EQ(base->Valor("SELECT Volume_Total FROM Hoses WHERE Hose_ID = 100").toDouble(),
+                     12.35);
     EXPECT_EQ(d.THoses->Valor("Grade").toString(), "Premium");
     d.TPumps->First();
     d.TPumps->Locate("PUMP_ID", 3);
@@ -280,8 +295,7 @@ TEST_P(DMEnabler, HosesFollowTheCurrentPumpAndANewHoseTakesItsId)
 // ---------------------------------------------------------------------------------------
 // Names in another letter case (PostgreSQL also folds the database's names to lower case)
 
-TEST_P(DMEnabler, FieldNamesMatchInAnyLetterCase)
-{
+TEST_P(DMEnabler, FieldNamesMatchInAnyLetterCase) {
     TDME &d = Abre();
     EXPECT_EQ(d.TPumps->Valor("pump_NAME").toString().trimmed(), "Bomba 1");
     EXPECT_TRUE(d.TPumps->Locate("PUmp_id", 3));
@@ -309,15 +323,16 @@ TEST_P(DMEnabler, FieldNamesMatchInAnyLetterCase)
 // ---------------------------------------------------------------------------------------
 // Post and refresh
 
-TEST_P(DMEnabler, PostWritesTheRowAndRefreshReadsTheSnapshotsRowsAgain)
-{
+TEST_P(DMEnabler, PostWritesTheRowAndRefreshReadsTheSnapshotsRowsAgain) {
     TDME &d = Abre();
     d.TPumps->Edit();
     d.TPumps->PonValor("Pump_Name", "Surtidor");
     d.TPumps->Post();
     EXPECT_EQ(d.TPumps->Estado(), TEstadoTabla::Navegando);
-    EXPECT_EQ(base->Valor("SELECT Pump_Name FROM Pumps WHERE Pump_ID = 1").toString().trimmed(), "Surtidor");
-    EXPECT_EQ(d.TPumps->Valor("Pump_Description").toString(), "Isla 1 lado A") << "other fields untouched";
+    EXPECT_EQ(base->Valor("SELECT Pump_Name FROM Pumps WHERE Pump_ID = 1").toString().trimmed(),
+              "Surtidor");
+    EXPECT_EQ(d.TPumps->Valor("Pump_Description").toString(), "Isla 1 lado A")
+        << "other fields untouched";
 
     ASSERT_TRUE(base->Ejecuta("UPDATE Pumps SET Pump_Name = 'Externa' WHERE Pump_ID = 1"));
     ASSERT_TRUE(base->Ejecuta("INSERT INTO Pumps (Pump_ID, Pump_Name) VALUES (9, 'Nueva')"));
@@ -330,12 +345,11 @@ TEST_P(DMEnabler, PostWritesTheRowAndRefreshReadsTheSnapshotsRowsAgain)
     EXPECT_EQ(ValoresColumna(d.THoses, "Hose_ID"), QList<int>({1, 3}));
 }
 
-TEST_P(DMEnabler, RefusedPostLeavesTheRowInEditWithTheUsersValues)
-{
+TEST_P(DMEnabler, RefusedPostLeavesTheRowInEditWithTheUsersValues) {
     TDME &d = Abre();
     ASSERT_EQ(d.THoses->Valor("Hose_ID").toInt(), 1);
     d.THoses->Edit();
-    d.THoses->PonValor("Hose_ID", 4);   // the key of pump 2's first hose
+    d.THoses->PonValor("Hose_ID", 4); // the key of pump 2's first hose
     d.THoses->PonValor("Hose_number", 7);
     EXPECT_THROW(d.THoses->Post(), EErrorDatos);
     EXPECT_FALSE(d.THoses->UltimoError().isEmpty());
@@ -364,20 +378,20 @@ TEST_P(DMEnabler, RefusedPostLeavesTheRowInEditWithTheUsersValues)
 
 struct TCasoPerfil {
     const char *nombre;
-    QString antes;   // statement run before, or empty
+    QString antes; // statement run before, or empty
     int veces;
     QString nombreEsperado;
     int postpagoEsperado;
 };
 
-class DMPerfil : public FixtureBD, public ::testing::TestWithParam<std::tuple<TMotor, TCasoPerfil>> {
+class DMPerfil : public FixtureBD,
+                 public ::testing::TestWithParam<std::tuple<TMotor, TCasoPerfil>> {
 protected:
     void SetUp() override { PreparaBase(std::get<0>(GetParam())); }
     void TearDown() override { Libera(); }
 };
 
-TEST_P(DMPerfil, InsertsPospagoOnlyWhenMissing)
-{
+TEST_P(DMPerfil, InsertsPospagoOnlyWhenMissing) {
     const TCasoPerfil &caso = std::get<1>(GetParam());
     if (!caso.antes.isEmpty()) {
         ASSERT_TRUE(base->Ejecuta(caso.antes));
@@ -386,11 +400,14 @@ TEST_P(DMPerfil, InsertsPospagoOnlyWhenMissing)
     for (int i = 0; i < caso.veces; ++i)
         d.InsertaProfilePospago();
     EXPECT_THAT(Mensajes(), ::testing::IsEmpty());
-    EXPECT_EQ(base->Valor("SELECT COUNT(*) FROM pump_profile WHERE pump_profile_id = 2").toInt(), 1);
-    EXPECT_EQ(base->Valor("SELECT Pump_Profile_name FROM pump_profile WHERE pump_profile_id = 2").toString(),
+    EXPECT_EQ(base->Valor("SELECT COUNT(*) FROM pump_profile WHERE pump_profile_id = 2").toInt(),
+              1);
+    EXPECT_EQ(base->Valor("SELECT Pump_Profile_name FROM pump_profile WHERE pump_profile_id = 2")
+                  .toString(),
               caso.nombreEsperado);
-    EXPECT_EQ(base->Valor("SELECT allow_postpay FROM pump_profile WHERE pump_profile_id = 2").toInt(),
-              caso.postpagoEsperado);
+    EXPECT_EQ(
+        base->Valor("SELECT allow_postpay FROM pump_profile WHERE pump_profile_id = 2").toInt(),
+        caso.postpagoEsperado);
     EXPECT_EQ(base->Valor("SELECT COUNT(*) FROM pump_profile").toInt(), 2);
 }
 
@@ -404,11 +421,11 @@ INSTANTIATE_TEST_SUITE_P(Casos, DMPerfil,
                          ::testing::Combine(::testing::Values(TMotor::Sqlite, TMotor::Postgres),
                                             ::testing::ValuesIn(CasosPerfil)),
                          [](const auto &info) {
-                             return NombreMotor(std::get<0>(info.param)) + "_" + std::get<1>(info.param).nombre;
+                             return NombreMotor(std::get<0>(info.param)) + "_" +
+                                    std::get<1>(info.param).nombre;
                          });
 
-TEST_P(DMEnabler, FailedProfileInsertIsShownAndGoesNoFurther)
-{
+TEST_P(DMEnabler, FailedProfileInsertIsShownAndGoesNoFurther) {
     ASSERT_TRUE(base->Ejecuta("DROP TABLE pump_profile"));
     TDME &d = Abre();
     EXPECT_NO_THROW(d.InsertaProfilePospago());
@@ -422,8 +439,7 @@ TEST_P(DMEnabler, FailedProfileInsertIsShownAndGoesNoFurther)
 // ---------------------------------------------------------------------------------------
 // The login
 
-TEST_P(DMEnabler, WillConnectHandsInTheLoginSettingsAtEveryConnect)
-{
+TEST_P(DMEnabler, WillConnectHandsInTheLoginSettingsAtEveryConnect) {
     TDME &d = Abre();
     QString cadena = "x", usuario, clave;
     TOpcionConexion opciones = TOpcionConexion::SinEspecificar;
@@ -439,6 +455,13 @@ TEST_P(DMEnabler, WillConnectHandsInTheLoginSettingsAtEveryConnect)
     EXPECT_EQ(estado, TEstadoEvento::Ok);
     // The driver was not asked to keep the password after connecting.
     EXPECT_TRUE(d.ADOEnabler->BaseDatos().password().isEmpty());
+
+    // The command time-out, as each engine offers it.
+    QSqlQuery q(d.ADOEnabler->BaseDatos());
+    ASSERT_TRUE(
+        q.exec(GetParam() == TMotor::Sqlite ? "PRAGMA busy_timeout" : "SHOW statement_timeout"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), GetParam() == TMotor::Sqlite ? "30000" : "30s");
 }
 
 class DMLogin : public FixtureBD, public ::testing::Test {
@@ -447,8 +470,7 @@ protected:
     void TearDown() override { Libera(); }
 };
 
-TEST_F(DMLogin, RefusedLoginReportsTheConnectionAndEachTable)
-{
+TEST_F(DMLogin, RefusedLoginReportsTheConnectionAndEachTable) {
     qputenv(VariableClaveBD, "not-the-password");
     TDME &d = Abre();
     EXPECT_FALSE(d.ADOEnabler->Connected());
@@ -461,9 +483,8 @@ TEST_F(DMLogin, RefusedLoginReportsTheConnectionAndEachTable)
     }
 }
 
-TEST(DMOdbc, SqlServerTakesTheProfileCommandAsWritten)
-{
-    TDialogosGuion dialogos;   // no ODBC driver here: the failed connects are reported
+TEST(DMOdbc, SqlServerTakesTheProfileCommandAsWritten) {
+    TDialogosGuion dialogos; // no ODBC driver here: the failed connects are reported
     TAjustesBD ajustes;
     ajustes.Driver = "QODBC";
     ajustes.Servidor = "127.0.0.1";

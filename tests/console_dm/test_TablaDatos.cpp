@@ -7,8 +7,7 @@
 
 class TablaDatos : public FixtureBD, public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PreparaBase(TMotor::Sqlite);
         if (!HasFatalFailure())
             Abre();
@@ -18,15 +17,14 @@ protected:
 
 // What a cell editor hands to setData, and what the field makes of it.
 struct TCasoValor {
-    const char *campo;   // of TGlobalSet
+    const char *campo; // of TGlobalSet
     QVariant entrada;
     bool aceptado;
-    QVariant guardado;   // when accepted; invalid for no value
-    const char *error;   // part of the refusal's text
+    QVariant guardado; // when accepted; invalid for no value
+    const char *error; // part of the refusal's text
 };
 
-TEST_F(TablaDatos, CellTextsAreConvertedToTheFieldOrRefused)
-{
+TEST_F(TablaDatos, CellTextsAreConvertedToTheFieldOrRefused) {
     const TCasoValor casos[] = {
         {"Tank_gauge_type", QString("9"), true, 9, ""},
         {"Tank_gauge_type", QString(" 6 "), true, 6, ""},
@@ -72,8 +70,7 @@ TEST_F(TablaDatos, CellTextsAreConvertedToTheFieldOrRefused)
     }
 }
 
-TEST_F(TablaDatos, TypedValuesRoundTripThroughTheDatabase)
-{
+TEST_F(TablaDatos, TypedValuesRoundTripThroughTheDatabase) {
     TTabla *t = dme->TGlobalSet;
     ASSERT_TRUE(t->setData(t->index(0, t->IndiceCampo("Tank_gauge_type")), QString("9")));
     ASSERT_TRUE(t->setData(t->index(0, t->IndiceCampo("Tank_gauge_pars")), QString("COM3,9600")));
@@ -81,22 +78,23 @@ TEST_F(TablaDatos, TypedValuesRoundTripThroughTheDatabase)
     t->Post();
     EXPECT_EQ(base->Valor("SELECT Tank_gauge_type FROM Global_Settings").toInt(), 9);
     EXPECT_EQ(base->Valor("SELECT Tank_gauge_pars FROM Global_Settings").toString(), "COM3,9600");
-    EXPECT_DOUBLE_EQ(base->Valor("SELECT Minimum_Del_Volume FROM Global_Settings").toDouble(), 0.125);
+    EXPECT_DOUBLE_EQ(base->Valor("SELECT Minimum_Del_Volume FROM Global_Settings").toDouble(),
+                     0.125);
     ASSERT_TRUE(t->setData(t->index(0, t->IndiceCampo("Tank_gauge_type")), QString("")));
     t->Post();
     EXPECT_TRUE(base->Valor("SELECT Tank_gauge_type FROM Global_Settings").isNull());
     EXPECT_EQ(t->data(t->index(0, t->IndiceCampo("Minimum_Del_Volume"))).toString(), "0.125");
 
     // A mapper submitting what it shows changes nothing.
-    for (const char *campo : {"Minimum_Del_Volume", "Tank_gauge_pars", "Tank_gauge_type", "Site_ID"}) {
+    for (const char *campo :
+         {"Minimum_Del_Volume", "Tank_gauge_pars", "Tank_gauge_type", "Site_ID"}) {
         const QModelIndex celda = t->index(0, t->IndiceCampo(campo));
         EXPECT_TRUE(t->setData(celda, t->data(celda, Qt::EditRole)));
         EXPECT_EQ(t->Estado(), TEstadoTabla::Navegando) << campo;
     }
 }
 
-TEST_F(TablaDatos, NavigatorOperationsKeepStateAndRowsConsistent)
-{
+TEST_F(TablaDatos, NavigatorOperationsKeepStateAndRowsConsistent) {
     TTabla *t = dme->TPumps;
     QAbstractItemModelTester tester(t, QAbstractItemModelTester::FailureReportingMode::Warning);
     QSignalSpy movidas(t, &TTabla::filaActualCambiada);
@@ -153,8 +151,7 @@ TEST_F(TablaDatos, NavigatorOperationsKeepStateAndRowsConsistent)
     t->Cancel();
 }
 
-TEST_F(TablaDatos, EditOnAnEmptyTableInserts)
-{
+TEST_F(TablaDatos, EditOnAnEmptyTableInserts) {
     ASSERT_TRUE(dme->TPumps->Locate("Pump_ID", 4));
     TTabla *h = dme->THoses;
     ASSERT_TRUE(h->Locate("Hose_ID", 10));

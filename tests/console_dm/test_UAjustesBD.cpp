@@ -8,8 +8,7 @@
 
 using ::testing::HasSubstr;
 
-TEST(UAjustesBD, DefaultsAndKeys)
-{
+TEST(UAjustesBD, DefaultsAndKeys) {
     QTemporaryDir carpeta;
     const QString archivo = carpeta.filePath("ConfiguradorTelvoU.ini");
     {
@@ -39,15 +38,15 @@ TEST(UAjustesBD, DefaultsAndKeys)
     }
 }
 
-TEST(UAjustesBD, ConnectionGetsTheTimeOutsAndQuotedOdbcValues)
-{
+TEST(UAjustesBD, ConnectionGetsTheTimeOutsAndQuotedOdbcValues) {
     TConexion c("PruebaAjustes");
     TAjustesBD a;
     a.Driver = "QODBC";
     a.Servidor = "srv;DRIVER={x}";
     a.Puerto = 1433;
     ConfiguraConexion(c, a);
-    EXPECT_EQ(c.ConnectionString, "DRIVER={FreeTDS};SERVER={srv;DRIVER={x}}};DATABASE={ENABLERDB};PORT=1433");
+    EXPECT_EQ(c.ConnectionString,
+              "DRIVER={FreeTDS};SERVER={srv;DRIVER={x}}};DATABASE={ENABLERDB};PORT=1433");
     EXPECT_THAT(c.OpcionesDriver.toStdString(), HasSubstr("SQL_ATTR_LOGIN_TIMEOUT=15"));
 
     a.Driver = "QPSQL";
