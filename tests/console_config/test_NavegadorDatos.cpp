@@ -119,6 +119,18 @@ TEST_P(Navegador, DeleteAsksFirstAndOnlyOkDeletes)
     }
 }
 
+TEST_P(Navegador, DeletingARowAnotherProgramDeletedIsReportedAndTheRowStays)
+{
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral("delete from Loops where Loop_ID = 1")));
+    dialogos.RespondePregunta(true);
+    Pulsa(navegador, TBotonNavegador::Delete);
+    ASSERT_EQ(dialogos.Vistos.size(), 2);
+    EXPECT_EQ(dialogos.Vistos[1].icono, TIconoMensaje::Error);
+    EXPECT_FALSE(dialogos.Vistos[1].texto.trimmed().isEmpty());
+    EXPECT_EQ(rejilla->model()->rowCount(), 2);
+    EXPECT_EQ(Celda(rejilla, 0, "Nombre"), QStringLiteral("COM1"));
+}
+
 TEST_P(Navegador, RefusedPostShowsTheServersTextAndKeepsTheRowInInsert)
 {
     Pulsa(navegador, TBotonNavegador::Insert);
