@@ -23,14 +23,12 @@ constexpr DWORD EsperaPaso3Ms = 2000;
 } // namespace
 
 // Wires this section's components; called by the constructor before FormCreate.
-void TFEnabler::PreparaDesbloqueo()
-{
+void TFEnabler::PreparaDesbloqueo() {
     connect(ButDesbloqueoAut, &QPushButton::clicked, this, [this] { ButDesbloqueoAutClick(); });
     connect(TimerPasosDesbloqueo, &QTimer::timeout, this, [this] { TimerPasosDesbloqueoTimer(); });
 }
 
-void TFEnabler::ButDesbloqueoAutClick()
-{
+void TFEnabler::ButDesbloqueoAutClick() {
     if (!Confirma(QStringLiteral(
             "Asegurese que NINGUNA Posicion de carga este despachando, continuar ?")))
         return;
@@ -41,8 +39,7 @@ void TFEnabler::ButDesbloqueoAutClick()
         FPasoDesbloqueo = 1;
 }
 
-void TFEnabler::TimerPasosDesbloqueoTimer()
-{
+void TFEnabler::TimerPasosDesbloqueoTimer() {
     // A message box inside a step runs its own loop, in which this timer still ticks.
     if (FEnPaso)
         return;
@@ -59,8 +56,7 @@ void TFEnabler::TimerPasosDesbloqueoTimer()
     FEnPaso = false;
 }
 
-void TFEnabler::EjecutaPasoDesbloqueo()
-{
+void TFEnabler::EjecutaPasoDesbloqueo() {
     const std::int32_t pos = FPosicionDesbloqueo;
     switch (FPasoDesbloqueo) {
     case 1:

@@ -35,8 +35,7 @@ struct TGlifos {
     QIcon Presionado;
 };
 
-TGlifos CargaGlifos(const QString &recurso)
-{
+TGlifos CargaGlifos(const QString &recurso) {
     const QImage tira = QImage(recurso).convertToFormat(QImage::Format_ARGB32);
     std::array<QPixmap, 4> cuadros;
     for (int i = 0; i < 4; ++i) {
@@ -68,20 +67,20 @@ TGlifos CargaGlifos(const QString &recurso)
 }
 
 // A bitmap button: its strip's frame for the state it is in.
-void PonGlifos(QPushButton *boton, const QString &recurso)
-{
+void PonGlifos(QPushButton *boton, const QString &recurso) {
     const TGlifos g = CargaGlifos(recurso);
     boton->setIconSize(QSize(AnchoCuadro + SeparacionGlifo, AltoCuadro));
     boton->setIcon(g.Normal);
-    QObject::connect(boton, &QPushButton::pressed, boton, [boton, g] { boton->setIcon(g.Presionado); });
-    QObject::connect(boton, &QPushButton::released, boton, [boton, g] { boton->setIcon(g.Normal); });
+    QObject::connect(boton, &QPushButton::pressed, boton,
+                     [boton, g] { boton->setIcon(g.Presionado); });
+    QObject::connect(boton, &QPushButton::released, boton,
+                     [boton, g] { boton->setIcon(g.Normal); });
 }
 
 } // namespace
 
 // Wires this section's components; called by the constructor before FormCreate.
-void TFEnabler::PreparaServicio()
-{
+void TFEnabler::PreparaServicio() {
     PonGlifos(BBIniciar, QStringLiteral(":/console/iniciar.png"));
     PonGlifos(BBDetener, QStringLiteral(":/console/detener.png"));
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -91,14 +90,13 @@ void TFEnabler::PreparaServicio()
     connect(ButFinDesbloqueo, &QPushButton::clicked, this, [this] { ButFinDesbloqueoClick(); });
 }
 
-void TFEnabler::Timer1Timer()
-{
+void TFEnabler::Timer1Timer() {
     FEstadoServicio = EstadoServicio(QString(), ServicioControlador);
     STEstado->setText(TextoEstadoServicio(FEstadoServicio));
 
     bool iniciar = false;
     bool detener = false;
-    QColor color;   // invalid: the colour stays as it was
+    QColor color; // invalid: the colour stays as it was
     switch (FEstadoServicio) {
     case SERVICE_STOPPED:
         iniciar = true;
@@ -127,30 +125,21 @@ void TFEnabler::Timer1Timer()
     }
 }
 
-void TFEnabler::BBIniciarClick()
-{
-    IniciaServicio(QString(), ServicioControlador);
-}
+void TFEnabler::BBIniciarClick() { IniciaServicio(QString(), ServicioControlador); }
 
-void TFEnabler::BBDetenerClick()
-{
-    DetieneServicio(QString(), ServicioControlador);
-}
+void TFEnabler::BBDetenerClick() { DetieneServicio(QString(), ServicioControlador); }
 
-bool TFEnabler::HabilitaPospago(std::int32_t Posicion)
-{
+bool TFEnabler::HabilitaPospago(std::int32_t Posicion) {
     return CambiaProfile(Posicion, 2, QStringLiteral("Pospago Habilitado"));
 }
 
-bool TFEnabler::DeshabilitaPospago(std::int32_t Posicion)
-{
+bool TFEnabler::DeshabilitaPospago(std::int32_t Posicion) {
     return CambiaProfile(Posicion, 1, QStringLiteral("PosPago deshabilitado"));
 }
 
 // The row found stays current, so the pump grid and its hoses follow it. A failure is
 // shown with its text alone; the edit is left as it stands.
-bool TFEnabler::CambiaProfile(std::int32_t Posicion, int Profile, const QString &Linea)
-{
+bool TFEnabler::CambiaProfile(std::int32_t Posicion, int Profile, const QString &Linea) {
     bool resultado = false;
     try {
         // Profile 2 must exist before a pump names it; the insert reports its own failure.
@@ -165,20 +154,19 @@ bool TFEnabler::CambiaProfile(std::int32_t Posicion, int Profile, const QString 
         resultado = true;
         EscribeBitacora(Linea);
     } catch (const std::exception &e) {
-        MuestraMensaje(TIconoMensaje::Informacion, TituloAplicacion(), QString::fromStdString(e.what()));
+        MuestraMensaje(TIconoMensaje::Informacion, TituloAplicacion(),
+                       QString::fromStdString(e.what()));
     }
     return resultado;
 }
 
-void TFEnabler::ButPrepDesbloqueoClick()
-{
+void TFEnabler::ButPrepDesbloqueoClick() {
     const std::int32_t posicion = PideEntero(PreguntaPosicion, 0);
     if (posicion > 0)
         HabilitaPospago(posicion);
 }
 
-void TFEnabler::ButFinDesbloqueoClick()
-{
+void TFEnabler::ButFinDesbloqueoClick() {
     const std::int32_t posicion = PideEntero(PreguntaPosicion, 0);
     if (posicion > 0)
         DeshabilitaPospago(posicion);

@@ -2,15 +2,15 @@
 // The console on the simulated controller over a fresh demo database (SQLite), with the
 // manual clock (no test sleeps for real) and scripted dialogs. The main window is shown, so
 // its position windows exist.
-#include "tests/common/DialogosGuion.h"
-#include "tests/console_dm/BaseDePrueba.h"
-#include "tests/positions/ImprimeQt.h"
 #include "console/DMEnabler.h"
 #include "console/UFConfiguradorTelvoU.h"
 #include "controller/ControladorSimulado.h"
 #include "platform/RegistroServicios.h"
 #include "platform/Reloj.h"
 #include "positions/UFPosCargaEnabler.h"
+#include "tests/common/DialogosGuion.h"
+#include "tests/console_dm/BaseDePrueba.h"
+#include "tests/positions/ImprimeQt.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -26,8 +26,7 @@ class TControladorConFalla : public TControladorSimulado {
 public:
     using TControladorSimulado::TControladorSimulado;
     bool FallaNumber = false;
-    std::int16_t Number(std::int16_t bomba) override
-    {
+    std::int16_t Number(std::int16_t bomba) override {
         if (FallaNumber)
             throw std::runtime_error("lectura de Number rechazada");
         return TControladorSimulado::Number(bomba);
@@ -38,8 +37,7 @@ public:
 class TDialogosConAccion : public TDialogosGuion {
 public:
     std::function<void()> AlMostrarMensaje;
-    void Mensaje(TIconoMensaje icono, const QString &titulo, const QString &texto) override
-    {
+    void Mensaje(TIconoMensaje icono, const QString &titulo, const QString &texto) override {
         TDialogosGuion::Mensaje(icono, titulo, texto);
         if (AlMostrarMensaje)
             AlMostrarMensaje();
@@ -48,8 +46,7 @@ public:
 
 class TConsolaServicio : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
         // A position window's default sink writes a daily file into the working directory.
         FAnterior = QDir::currentPath();
@@ -59,7 +56,8 @@ protected:
         DME = new TDME(Base->Ajustes());
         ASSERT_TRUE(DME->TPumps->Active());
         Controlador = std::make_unique<TControladorConFalla>(QStringLiteral("ADOEnabler"));
-        ASSERT_TRUE(Controlador->UltimoError().isEmpty()) << Controlador->UltimoError().toStdString();
+        ASSERT_TRUE(Controlador->UltimoError().isEmpty())
+            << Controlador->UltimoError().toStdString();
         Ventana = std::make_unique<TFEnabler>(nullptr, Controlador.get());
         FEnabler = Ventana.get();
         Ventana->show();
@@ -68,8 +66,7 @@ protected:
         Marca();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         Ventana.reset();
         Controlador.reset();
         delete DME;
@@ -79,8 +76,7 @@ protected:
     }
 
     // --- the log -------------------------------------------------------------------------
-    QStringList Bitacora() const
-    {
+    QStringList Bitacora() const {
         QStringList l;
         for (int i = 0; i < Ventana->LB1->count(); ++i)
             l << Ventana->LB1->item(i)->text();
@@ -89,8 +85,7 @@ protected:
     void Marca() { FMarca = Ventana->LB1->count(); }
     // Lines since the last mark (which moves to the end), without the lines of session
     // events and state routing, which may come in between at any time.
-    QStringList Nuevas()
-    {
+    QStringList Nuevas() {
         QStringList l;
         for (int i = FMarca; i < Ventana->LB1->count(); ++i) {
             const QString t = Ventana->LB1->item(i)->text();
@@ -100,38 +95,37 @@ protected:
         Marca();
         return l;
     }
-    static bool DeSesion(const QString &t)
-    {
-        for (const char *p : {"SErver error: ", "SErver Message: ", "Posicion seleccionada :",
-                              "Notificacion :"})
+    static bool DeSesion(const QString &t) {
+        for (const char *p :
+             {"SErver error: ", "SErver Message: ", "Posicion seleccionada :", "Notificacion :"})
             if (t.startsWith(QLatin1String(p)))
                 return true;
-        return t.startsWith(QLatin1String("Posicion ")) && t.contains(QLatin1String(" --> Estado "));
+        return t.startsWith(QLatin1String("Posicion ")) &&
+               t.contains(QLatin1String(" --> Estado "));
     }
 
     // --- the database, read back through a connection of its own ------------------------
-    int ProfileDe(int pump)
-    {
-        return Base->Valor(QStringLiteral("SELECT Pump_Profile_ID FROM Pumps WHERE Pump_ID = %1").arg(pump))
+    int ProfileDe(int pump) {
+        return Base
+            ->Valor(
+                QStringLiteral("SELECT Pump_Profile_ID FROM Pumps WHERE Pump_ID = %1").arg(pump))
             .toInt();
     }
-    bool HayProfile2()
-    {
-        return Base->Valor(QStringLiteral("SELECT COUNT(*) FROM pump_profile WHERE pump_profile_id = 2"))
+    bool HayProfile2() {
+        return Base->Valor(QStringLiteral(
+                               "SELECT COUNT(*) FROM pump_profile WHERE pump_profile_id = 2"))
                    .toInt() == 1;
     }
     void Ejecuta(const QString &sql) { ASSERT_TRUE(Base->Ejecuta(sql)); }
     // The database refuses every later change of a pump row.
-    void RechazaCambiosPumps()
-    {
+    void RechazaCambiosPumps() {
         Ejecuta(QStringLiteral("CREATE TRIGGER NiegaPumps BEFORE UPDATE ON Pumps "
                                "BEGIN SELECT RAISE(ABORT, 'cambio de Pumps rechazado'); END"));
     }
 
     DWORD EstadoPsrvr() { return TRegistroServicios::Instancia().Estado("psrvr"); }
 
-    TFPosCargaEnabler *Posicion(int numero)
-    {
+    TFPosCargaEnabler *Posicion(int numero) {
         TFPosCargaEnabler *p = nullptr;
         return Ventana->BuscaPosicionDeCarga(numero, p) ? p : nullptr;
     }

@@ -34,8 +34,7 @@ using Grupos = QList<QStringList>;
 
 class TDesbloqueo : public TConsolaServicio {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TConsolaServicio::SetUp();
         if (HasFatalFailure())
             return;
@@ -47,8 +46,7 @@ protected:
     }
 
     // OK at the safety question, then `numero` at the prompt (nullopt: Cancel).
-    void Arranca(std::optional<QString> numero)
-    {
+    void Arranca(std::optional<QString> numero) {
         Dialogos.RespondePregunta(true);
         Dialogos.RespondeTexto(std::move(numero));
         Ventana->ButDesbloqueoAut->click();
@@ -57,8 +55,7 @@ protected:
     }
 
     // One tick of the step timer; the lines it logged.
-    QStringList Tick()
-    {
+    QStringList Tick() {
         const std::int64_t antes = Reloj.TotalDormido();
         QMetaObject::invokeMethod(Ventana->TimerPasosDesbloqueo, "timeout", Qt::DirectConnection);
         Dormido = Reloj.TotalDormido() - antes;
@@ -67,8 +64,7 @@ protected:
     }
 
     // Ticks until the procedure is about to run `paso` (0: idle again); the lines of each tick.
-    Grupos TickHasta(int paso)
-    {
+    Grupos TickHasta(int paso) {
         Grupos g;
         do {
             g << Tick();
@@ -77,25 +73,24 @@ protected:
         return g;
     }
 
-    int Mensajes() const
-    {
+    int Mensajes() const {
         int n = 0;
         for (const TDialogoVisto &v : Dialogos.Vistos)
             n += v.tipo == QLatin1String("Mensaje");
         return n;
     }
 
-    std::int64_t Dormido = 0;   // what the last tick slept
+    std::int64_t Dormido = 0; // what the last tick slept
 };
 
-TEST_F(TDesbloqueo, LiberaUnaVentaAtascadaEnSietePasos)
-{
+TEST_F(TDesbloqueo, LiberaUnaVentaAtascadaEnSietePasos) {
     Arranca(QStringLiteral("1"));
     ASSERT_EQ(Dialogos.Vistos.size(), 2);
     EXPECT_EQ(Dialogos.Vistos[0].tipo, QStringLiteral("Pregunta"));
     EXPECT_EQ(Dialogos.Vistos[0].texto, Seguridad);
     EXPECT_EQ(Dialogos.Vistos[1].tipo, QStringLiteral("Texto"));
-    EXPECT_EQ(Dialogos.Vistos[1].texto, QStringLiteral("Indique el numero de posicion de carga : "));
+    EXPECT_EQ(Dialogos.Vistos[1].texto,
+              QStringLiteral("Indique el numero de posicion de carga : "));
     EXPECT_EQ(Dialogos.Vistos[1].porOmision, QStringLiteral("0"));
 
     Grupos grupos;
@@ -105,13 +100,13 @@ TEST_F(TDesbloqueo, LiberaUnaVentaAtascadaEnSietePasos)
         suenos.push_back(Dormido);
     } while (Ventana->PasoDesbloqueo() != 0 && grupos.size() < 20);
 
-    const Grupos esperados{{P1, Habilitado}, {P2}, {P2},         {P3},         {P3},
-                           {P4, Desbloqueada}, {P5, Deshabilitado}, {P6}, {P6}, {P7, Fin}};
+    const Grupos esperados{{P1, Habilitado},    {P2}, {P2}, {P3},     {P3}, {P4, Desbloqueada},
+                           {P5, Deshabilitado}, {P6}, {P6}, {P7, Fin}};
     EXPECT_EQ(grupos, esperados);
     ASSERT_EQ(suenos.size(), 10u);
-    EXPECT_GE(suenos[3], 2000);       // start request and its wait, then 2 s
-    EXPECT_EQ(suenos[4], 12000);      // running: 10 s, then 2 s
-    EXPECT_EQ(suenos[5], 0);          // step 4 does not sleep
+    EXPECT_GE(suenos[3], 2000);  // start request and its wait, then 2 s
+    EXPECT_EQ(suenos[4], 12000); // running: 10 s, then 2 s
+    EXPECT_EQ(suenos[5], 0);     // step 4 does not sleep
 
     EXPECT_FALSE(Posicion(1)->HayVentaActual());
     EXPECT_EQ(ProfileDe(1), 1);
@@ -134,8 +129,7 @@ void PrintTo(const TFilaPaso1 &f, std::ostream *os) { *os << f.nombre; }
 
 class TDesbloqueoPaso1 : public TDesbloqueo, public ::testing::WithParamInterface<TFilaPaso1> {};
 
-TEST_P(TDesbloqueoPaso1, AbortaSinCambiarNada)
-{
+TEST_P(TDesbloqueoPaso1, AbortaSinCambiarNada) {
     if (GetParam().baseRechaza)
         RechazaCambiosPumps();
     Arranca(GetParam().respuesta);
@@ -160,9 +154,9 @@ struct TFilaServicio {
     const char *nombre;
     int paso;
     void (*guion)(TServiceBackendGuion &);
-    QStringList lineas;   // the tick's lines, its heading first
-    int profile;          // pump 1's profile afterwards
-    DWORD estado;         // the service's real state afterwards
+    QStringList lineas; // the tick's lines, its heading first
+    int profile;        // pump 1's profile afterwards
+    DWORD estado;       // the service's real state afterwards
 };
 
 void PrintTo(const TFilaServicio &f, std::ostream *os) { *os << f.nombre; }
@@ -170,8 +164,7 @@ void PrintTo(const TFilaServicio &f, std::ostream *os) { *os << f.nombre; }
 class TDesbloqueoServicio : public TDesbloqueo,
                             public ::testing::WithParamInterface<TFilaServicio> {};
 
-TEST_P(TDesbloqueoServicio, AbortaYDejaLoQueLaTablaDice)
-{
+TEST_P(TDesbloqueoServicio, AbortaYDejaLoQueLaTablaDice) {
     const TFilaServicio &f = GetParam();
     Arranca(QStringLiteral("1"));
     TickHasta(f.paso);
@@ -191,14 +184,12 @@ TEST_P(TDesbloqueoServicio, AbortaYDejaLoQueLaTablaDice)
     EXPECT_EQ(Tick(), QStringList());
 }
 
-void NoSeDetiene(TServiceBackendGuion &s)
-{
+void NoSeDetiene(TServiceBackendGuion &s) {
     s.Responde(SERVICE_RUNNING);
     s.ControlAcepta = false;
 }
 void EstadoIlegible(TServiceBackendGuion &s) { s.ManagerAbre = false; }
-void NoArranca(TServiceBackendGuion &s)
-{
+void NoArranca(TServiceBackendGuion &s) {
     s.Responde(SERVICE_STOPPED);
     s.InicioAcepta = false;
 }
@@ -206,18 +197,26 @@ void NoArranca(TServiceBackendGuion &s)
 INSTANTIATE_TEST_SUITE_P(
     Filas, TDesbloqueoServicio,
     ::testing::Values(
-        TFilaServicio{"Paso2NoSeDetiene", 2, NoSeDetiene, {P2, Deshabilitado, Abortado}, 1, SERVICE_RUNNING},
-        TFilaServicio{"Paso2EstadoIlegible", 2, EstadoIlegible, {P2, Deshabilitado, Abortado}, 1, SERVICE_RUNNING},
-        TFilaServicio{"Paso3NoArranca", 3, NoArranca, {P3, ErrorReinicio, Abortado}, 2, SERVICE_STOPPED},
+        TFilaServicio{
+            "Paso2NoSeDetiene", 2, NoSeDetiene, {P2, Deshabilitado, Abortado}, 1, SERVICE_RUNNING},
+        TFilaServicio{"Paso2EstadoIlegible",
+                      2,
+                      EstadoIlegible,
+                      {P2, Deshabilitado, Abortado},
+                      1,
+                      SERVICE_RUNNING},
+        TFilaServicio{
+            "Paso3NoArranca", 3, NoArranca, {P3, ErrorReinicio, Abortado}, 2, SERVICE_STOPPED},
         TFilaServicio{"Paso6NoSeDetiene", 6, NoSeDetiene, {P6, Abortado}, 1, SERVICE_RUNNING},
-        TFilaServicio{"Paso7NoArranca", 7, NoArranca, {P7, ErrorReinicio, Fin}, 1, SERVICE_STOPPED}),
+        TFilaServicio{
+            "Paso7NoArranca", 7, NoArranca, {P7, ErrorReinicio, Fin}, 1, SERVICE_STOPPED}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
-TEST_F(TDesbloqueo, Paso4SinDesbloquearSigueHastaElFin)
-{
+TEST_F(TDesbloqueo, Paso4SinDesbloquearSigueHastaElFin) {
     // Profile 2 is there but allows no post-pay, so the controller refuses to clear the sale.
-    Ejecuta(QStringLiteral("INSERT INTO pump_profile (pump_profile_id, Pump_Profile_name, allow_postpay) "
-                           "VALUES (2, 'Pospago', 0)"));
+    Ejecuta(QStringLiteral(
+        "INSERT INTO pump_profile (pump_profile_id, Pump_Profile_name, allow_postpay) "
+        "VALUES (2, 'Pospago', 0)"));
     Arranca(QStringLiteral("1"));
     TickHasta(4);
     const QStringList paso4 = Tick();
@@ -236,8 +235,7 @@ TEST_F(TDesbloqueo, Paso4SinDesbloquearSigueHastaElFin)
     EXPECT_TRUE(Posicion(1)->HayVentaActual());
 }
 
-TEST_F(TDesbloqueo, Paso5SinPerfilUnoDejaElDos)
-{
+TEST_F(TDesbloqueo, Paso5SinPerfilUnoDejaElDos) {
     Arranca(QStringLiteral("1"));
     TickHasta(5);
     RechazaCambiosPumps();
@@ -261,8 +259,7 @@ TEST_F(TDesbloqueo, Paso5SinPerfilUnoDejaElDos)
 
 // --- starting, restarting and waiting ----------------------------------------------------
 
-TEST_F(TDesbloqueo, CancelEnLaPreguntaNoTocaNada)
-{
+TEST_F(TDesbloqueo, CancelEnLaPreguntaNoTocaNada) {
     for (bool enCurso : {false, true}) {
         SCOPED_TRACE(enCurso ? "during a run" : "idle");
         if (enCurso) {
@@ -274,7 +271,7 @@ TEST_F(TDesbloqueo, CancelEnLaPreguntaNoTocaNada)
         Dialogos.Vistos.clear();
         Dialogos.RespondePregunta(false);
         Ventana->ButDesbloqueoAut->click();
-        ASSERT_EQ(Dialogos.Vistos.size(), 1);   // no number asked
+        ASSERT_EQ(Dialogos.Vistos.size(), 1); // no number asked
         EXPECT_EQ(Dialogos.Vistos[0].texto, Seguridad);
         EXPECT_EQ(Ventana->PasoDesbloqueo(), paso);
         EXPECT_EQ(Ventana->PosicionDesbloqueo(), posicion);
@@ -282,8 +279,7 @@ TEST_F(TDesbloqueo, CancelEnLaPreguntaNoTocaNada)
     }
 }
 
-TEST_F(TDesbloqueo, NumeroNegativo)
-{
+TEST_F(TDesbloqueo, NumeroNegativo) {
     // Idle: nothing starts.
     Arranca(QStringLiteral("-2"));
     EXPECT_EQ(Ventana->PasoDesbloqueo(), 0);
@@ -304,8 +300,7 @@ TEST_F(TDesbloqueo, NumeroNegativo)
     EXPECT_TRUE(Posicion(1)->HayVentaActual());
 }
 
-TEST_F(TDesbloqueo, SegundoArranqueEmpiezaDeNuevo)
-{
+TEST_F(TDesbloqueo, SegundoArranqueEmpiezaDeNuevo) {
     Arranca(QStringLiteral("1"));
     TickHasta(3);
     Arranca(QStringLiteral("2"));
@@ -317,8 +312,7 @@ TEST_F(TDesbloqueo, SegundoArranqueEmpiezaDeNuevo)
     EXPECT_EQ(EstadoPsrvr(), SERVICE_STOPPED);
 }
 
-TEST_F(TDesbloqueo, Paso4EsperaUnaVentanaYUnaVenta)
-{
+TEST_F(TDesbloqueo, Paso4EsperaUnaVentanaYUnaVenta) {
     // A pump row above the session's pumps: no window has it.
     TTabla *pumps = DME->TPumps;
     pumps->Append();
@@ -342,8 +336,7 @@ TEST_F(TDesbloqueo, Paso4EsperaUnaVentanaYUnaVenta)
     EXPECT_FALSE(Posicion(2)->HayVentaActual());
 }
 
-TEST_F(TDesbloqueo, UnaExcepcionEnUnPasoDejaElProcedimientoUsable)
-{
+TEST_F(TDesbloqueo, UnaExcepcionEnUnPasoDejaElProcedimientoUsable) {
     Arranca(QStringLiteral("1"));
     TickHasta(4);
     Controlador->FallaNumber = true;

@@ -15,13 +15,14 @@ const QString Prompt = QStringLiteral("Indique el numero de posicion de carga : 
 QColor ColorTexto(const QLabel *l) { return l->palette().color(QPalette::WindowText); }
 
 // The picture a button shows in a mode, as an image.
-QImage Glifo(const QPushButton *b, QIcon::Mode modo)
-{
-    return b->icon().pixmap(b->iconSize(), modo, QIcon::Off).toImage().convertToFormat(QImage::Format_ARGB32);
+QImage Glifo(const QPushButton *b, QIcon::Mode modo) {
+    return b->icon()
+        .pixmap(b->iconSize(), modo, QIcon::Off)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
-bool TodoTransparente(const QImage &img)
-{
+bool TodoTransparente(const QImage &img) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if (qAlpha(img.pixel(x, y)) != 0)
@@ -29,8 +30,7 @@ bool TodoTransparente(const QImage &img)
     return true;
 }
 
-bool TieneColor(const QImage &img, QColor c)
-{
+bool TieneColor(const QImage &img, QColor c) {
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
             if (qAlpha(img.pixel(x, y)) == 255 && QColor(img.pixel(x, y)).rgb() == c.rgb())
@@ -42,8 +42,7 @@ bool TieneColor(const QImage &img, QColor c)
 
 // --- service monitor ---------------------------------------------------------------------
 
-TEST_F(TConsolaServicio, MonitorAntesDelPrimerTick)
-{
+TEST_F(TConsolaServicio, MonitorAntesDelPrimerTick) {
     EXPECT_EQ(Ventana->STEstado->text(), QStringLiteral("STEstado"));
     EXPECT_TRUE(Ventana->BBIniciar->isEnabled());
     EXPECT_TRUE(Ventana->BBDetener->isEnabled());
@@ -57,15 +56,14 @@ struct TFilaMonitor {
     const char *texto;
     bool iniciar;
     bool detener;
-    QColor color;   // invalid: the colour of the state before stays
+    QColor color; // invalid: the colour of the state before stays
 };
 
 void PrintTo(const TFilaMonitor &f, std::ostream *os) { *os << "estado " << f.estado; }
 
 class TMonitor : public TConsolaServicio, public ::testing::WithParamInterface<TFilaMonitor> {};
 
-TEST_P(TMonitor, TextoColorYBotones)
-{
+TEST_P(TMonitor, TextoColorYBotones) {
     const TFilaMonitor f = GetParam();
     const QColor antes(12, 34, 56);
     QPalette p = Ventana->STEstado->palette();
@@ -89,23 +87,21 @@ TEST_P(TMonitor, TextoColorYBotones)
 
 const QColor Rojo(255, 0, 0), Lima(0, 255, 0), Amarillo(255, 255, 0);
 
-INSTANTIATE_TEST_SUITE_P(
-    Estados, TMonitor,
-    ::testing::Values(TFilaMonitor{1, "DETENIDO", true, false, Rojo},
-                      TFilaMonitor{4, "EJECUTANDO", false, true, Lima},
-                      TFilaMonitor{2, "INICIANDO", false, false, Amarillo},
-                      TFilaMonitor{3, "DETENIENDO", false, false, Amarillo},
-                      TFilaMonitor{5, "CONTINUANDO", false, false, Amarillo},
-                      TFilaMonitor{6, "PAUSANDO", false, false, Amarillo},
-                      TFilaMonitor{7, "PAUSADO", false, false, Amarillo},
-                      TFilaMonitor{8, "DESCONOCIDO", false, false, QColor()}));
+INSTANTIATE_TEST_SUITE_P(Estados, TMonitor,
+                         ::testing::Values(TFilaMonitor{1, "DETENIDO", true, false, Rojo},
+                                           TFilaMonitor{4, "EJECUTANDO", false, true, Lima},
+                                           TFilaMonitor{2, "INICIANDO", false, false, Amarillo},
+                                           TFilaMonitor{3, "DETENIENDO", false, false, Amarillo},
+                                           TFilaMonitor{5, "CONTINUANDO", false, false, Amarillo},
+                                           TFilaMonitor{6, "PAUSANDO", false, false, Amarillo},
+                                           TFilaMonitor{7, "PAUSADO", false, false, Amarillo},
+                                           TFilaMonitor{8, "DESCONOCIDO", false, false, QColor()}));
 
-TEST_F(TConsolaServicio, MonitorSinServicioDejaElColorDelUltimoEstado)
-{
+TEST_F(TConsolaServicio, MonitorSinServicioDejaElColorDelUltimoEstado) {
     const QColor inicial = ColorTexto(Ventana->STEstado);
     {
         TServiceBackendGuion scm;
-        scm.Servicios.clear();   // not installed
+        scm.Servicios.clear(); // not installed
         Ventana->Timer1Timer();
     }
     EXPECT_EQ(Ventana->STEstado->text(), QStringLiteral("DESCONOCIDO"));
@@ -120,7 +116,7 @@ TEST_F(TConsolaServicio, MonitorSinServicioDejaElColorDelUltimoEstado)
     }
     {
         TServiceBackendGuion scm;
-        scm.ManagerAbre = false;   // no rights
+        scm.ManagerAbre = false; // no rights
         Ventana->Timer1Timer();
     }
     EXPECT_EQ(Ventana->STEstado->text(), QStringLiteral("DESCONOCIDO"));
@@ -128,8 +124,7 @@ TEST_F(TConsolaServicio, MonitorSinServicioDejaElColorDelUltimoEstado)
     EXPECT_TRUE(Dialogos.Vistos.isEmpty());
 }
 
-TEST_F(TConsolaServicio, MonitorSigueAlServicioSimulado)
-{
+TEST_F(TConsolaServicio, MonitorSigueAlServicioSimulado) {
     Ventana->Timer1Timer();
     EXPECT_EQ(Ventana->STEstado->text(), QStringLiteral("EJECUTANDO"));
     Ventana->BBDetener->click();
@@ -143,12 +138,11 @@ TEST_F(TConsolaServicio, MonitorSigueAlServicioSimulado)
     EXPECT_TRUE(Dialogos.Vistos.isEmpty());
 }
 
-TEST_F(TConsolaServicio, BotonesPidenArranqueYParadaAPsrvr)
-{
+TEST_F(TConsolaServicio, BotonesPidenArranqueYParadaAPsrvr) {
     TServiceBackendGuion scm;
     scm.Responde(SERVICE_STOPPED);
     Ventana->Timer1Timer();
-    scm.InicioAcepta = false;   // refused: still nothing shown or logged
+    scm.InicioAcepta = false; // refused: still nothing shown or logged
     Ventana->BBIniciar->click();
     EXPECT_EQ(scm.Cuenta("OpenService psrvr"), 2);
     EXPECT_EQ(scm.Cuenta("StartService"), 1);
@@ -163,8 +157,7 @@ TEST_F(TConsolaServicio, BotonesPidenArranqueYParadaAPsrvr)
     EXPECT_TRUE(Dialogos.Vistos.isEmpty());
 }
 
-TEST_F(TConsolaServicio, GlifosDeLosBotones)
-{
+TEST_F(TConsolaServicio, GlifosDeLosBotones) {
     struct {
         QPushButton *boton;
         QColor normal;
@@ -190,8 +183,7 @@ TEST_F(TConsolaServicio, GlifosDeLosBotones)
     }
 }
 
-TEST_F(TConsolaServicio, TirasDeCuatroCuadros)
-{
+TEST_F(TConsolaServicio, TirasDeCuatroCuadros) {
     for (const char *recurso : {":/console/iniciar.png", ":/console/detener.png"}) {
         SCOPED_TRACE(recurso);
         const QImage tira(QString::fromLatin1(recurso));
@@ -212,18 +204,18 @@ struct TFilaSwitch {
     bool habilita;
     int pump;
     bool respuesta;
-    const char *linea;   // nullptr: no line
-    int profile;         // the pump's profile afterwards
+    const char *linea; // nullptr: no line
+    int profile;       // the pump's profile afterwards
 };
 
 void PrintTo(const TFilaSwitch &f, std::ostream *os) { *os << f.nombre; }
 
 class TSwitch : public TConsolaServicio, public ::testing::WithParamInterface<TFilaSwitch> {};
 
-TEST_P(TSwitch, CambiaLaFilaDelPump)
-{
+TEST_P(TSwitch, CambiaLaFilaDelPump) {
     const TFilaSwitch f = GetParam();
-    const bool r = f.habilita ? Ventana->HabilitaPospago(f.pump) : Ventana->DeshabilitaPospago(f.pump);
+    const bool r =
+        f.habilita ? Ventana->HabilitaPospago(f.pump) : Ventana->DeshabilitaPospago(f.pump);
     EXPECT_EQ(r, f.respuesta);
     EXPECT_EQ(Nuevas(), f.linea ? QStringList{QString::fromLatin1(f.linea)} : QStringList());
     EXPECT_TRUE(Dialogos.Vistos.isEmpty());
@@ -238,7 +230,9 @@ TEST_P(TSwitch, CambiaLaFilaDelPump)
         EXPECT_EQ(DME->TPumps->Estado(), TEstadoTabla::Navegando);
         ASSERT_GT(DME->THoses->RecordCount(), 0);
         for (int i = 0; i < DME->THoses->RecordCount(); ++i)
-            EXPECT_EQ(DME->THoses->Valor(i, DME->THoses->IndiceCampo(QStringLiteral("Pump_ID"))).toInt(), f.pump);
+            EXPECT_EQ(
+                DME->THoses->Valor(i, DME->THoses->IndiceCampo(QStringLiteral("Pump_ID"))).toInt(),
+                f.pump);
     }
 }
 
@@ -250,24 +244,24 @@ INSTANTIATE_TEST_SUITE_P(
                       TFilaSwitch{"DeshabilitaSinFila", false, 0, false, nullptr, 1}),
     [](const auto &info) { return std::string(info.param.nombre); });
 
-TEST_F(TConsolaServicio, DeshabilitaVuelveDePospago)
-{
+TEST_F(TConsolaServicio, DeshabilitaVuelveDePospago) {
     ASSERT_TRUE(Ventana->HabilitaPospago(4));
     EXPECT_EQ(ProfileDe(4), 2);
     EXPECT_TRUE(Ventana->DeshabilitaPospago(4));
     EXPECT_EQ(ProfileDe(4), 1);
-    EXPECT_EQ(Nuevas(), (QStringList{QStringLiteral("Pospago Habilitado"), QStringLiteral("PosPago deshabilitado")}));
+    EXPECT_EQ(Nuevas(), (QStringList{QStringLiteral("Pospago Habilitado"),
+                                     QStringLiteral("PosPago deshabilitado")}));
 }
 
-TEST_F(TConsolaServicio, FallaDelProfileInsertNoDetieneElSwitch)
-{
+TEST_F(TConsolaServicio, FallaDelProfileInsertNoDetieneElSwitch) {
     Ejecuta(QStringLiteral("CREATE TRIGGER NiegaProfile BEFORE INSERT ON pump_profile "
                            "BEGIN SELECT RAISE(ABORT, 'insert rechazado'); END"));
     EXPECT_TRUE(Ventana->HabilitaPospago(1));
     // The insert's own box comes first, then the switch goes on.
     ASSERT_EQ(Dialogos.Vistos.size(), 1);
     EXPECT_EQ(Dialogos.Vistos[0].tipo, QStringLiteral("Mensaje"));
-    EXPECT_TRUE(Dialogos.Vistos[0].texto.startsWith(QStringLiteral("Error insertando profile Pospago ")));
+    EXPECT_TRUE(
+        Dialogos.Vistos[0].texto.startsWith(QStringLiteral("Error insertando profile Pospago ")));
     EXPECT_TRUE(Dialogos.Vistos[0].texto.contains(QStringLiteral("insert rechazado")));
     EXPECT_EQ(Nuevas(), QStringList{QStringLiteral("Pospago Habilitado")});
     EXPECT_EQ(ProfileDe(1), 2);
@@ -276,8 +270,7 @@ TEST_F(TConsolaServicio, FallaDelProfileInsertNoDetieneElSwitch)
 
 class TPostRechazado : public TConsolaServicio, public ::testing::WithParamInterface<bool> {};
 
-TEST_P(TPostRechazado, MuestraSoloElMensajeYFalla)
-{
+TEST_P(TPostRechazado, MuestraSoloElMensajeYFalla) {
     const bool habilita = GetParam();
     // Profile 2 first, so that switching back has a value to write.
     if (!habilita) {
@@ -290,7 +283,8 @@ TEST_P(TPostRechazado, MuestraSoloElMensajeYFalla)
     ASSERT_EQ(Dialogos.Vistos.size(), 1);
     const TDialogoVisto &m = Dialogos.Vistos[0];
     EXPECT_EQ(m.tipo, QStringLiteral("Mensaje"));
-    EXPECT_TRUE(m.texto.contains(QStringLiteral("cambio de Pumps rechazado"))) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.contains(QStringLiteral("cambio de Pumps rechazado")))
+        << m.texto.toStdString();
     EXPECT_FALSE(m.texto.startsWith(QStringLiteral("Error")));
     EXPECT_EQ(Nuevas(), QStringList());
     EXPECT_EQ(ProfileDe(1), antes);
@@ -305,15 +299,15 @@ INSTANTIATE_TEST_SUITE_P(Switches, TPostRechazado, ::testing::Bool(),
 
 struct TFilaBoton {
     const char *nombre;
-    std::optional<QString> respuesta;   // nullopt: Cancel
+    std::optional<QString> respuesta; // nullopt: Cancel
 };
 
 void PrintTo(const TFilaBoton &f, std::ostream *os) { *os << f.nombre; }
 
-class TBotonesProfile : public TConsolaServicio, public ::testing::WithParamInterface<TFilaBoton> {};
+class TBotonesProfile : public TConsolaServicio,
+                        public ::testing::WithParamInterface<TFilaBoton> {};
 
-TEST_P(TBotonesProfile, NoHacenNadaSinNumeroPositivo)
-{
+TEST_P(TBotonesProfile, NoHacenNadaSinNumeroPositivo) {
     for (QPushButton *boton : {Ventana->ButPrepDesbloqueo, Ventana->ButFinDesbloqueo}) {
         SCOPED_TRACE(boton->objectName().toStdString());
         Dialogos.Vistos.clear();
@@ -325,7 +319,7 @@ TEST_P(TBotonesProfile, NoHacenNadaSinNumeroPositivo)
         EXPECT_EQ(Dialogos.Vistos[0].porOmision, QStringLiteral("0"));
     }
     EXPECT_EQ(Nuevas(), QStringList());
-    EXPECT_FALSE(HayProfile2());   // the switch was not called: no profile insert either
+    EXPECT_FALSE(HayProfile2()); // the switch was not called: no profile insert either
     for (int pump = 1; pump <= 4; ++pump)
         EXPECT_EQ(ProfileDe(pump), 1);
 }
@@ -338,14 +332,14 @@ INSTANTIATE_TEST_SUITE_P(Respuestas, TBotonesProfile,
                                            TFilaBoton{"Vacio", QString()}),
                          [](const auto &info) { return std::string(info.param.nombre); });
 
-TEST_F(TConsolaServicio, BotonesProfileCambianSoloLaBaseDeDatos)
-{
+TEST_F(TConsolaServicio, BotonesProfileCambianSoloLaBaseDeDatos) {
     Dialogos.RespondeTexto(QStringLiteral("3"));
     Ventana->ButPrepDesbloqueo->click();
     EXPECT_EQ(ProfileDe(3), 2);
     Dialogos.RespondeTexto(QStringLiteral("3"));
     Ventana->ButFinDesbloqueo->click();
     EXPECT_EQ(ProfileDe(3), 1);
-    EXPECT_EQ(Nuevas(), (QStringList{QStringLiteral("Pospago Habilitado"), QStringLiteral("PosPago deshabilitado")}));
+    EXPECT_EQ(Nuevas(), (QStringList{QStringLiteral("Pospago Habilitado"),
+                                     QStringLiteral("PosPago deshabilitado")}));
     EXPECT_EQ(EstadoPsrvr(), SERVICE_RUNNING);
 }
