@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -298,7 +299,8 @@ void TFEnabler::CreaPaginasConfiguracion()
 void TFEnabler::EnlazaMedidorDeTanques()
 {
     TFuenteDatos *fuente = Fuente(&TDME::DSGlobalSet);
-    TTabla *tabla = fuente ? fuente->DataSet() : nullptr;
+    // The data module may go first when the program ends.
+    const QPointer<TTabla> tabla = fuente ? fuente->DataSet() : nullptr;
     DBNavigator7->PonDataSource(fuente);
 
     auto *modelo = new TModeloRejilla(tabla,
