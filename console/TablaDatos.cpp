@@ -402,6 +402,7 @@ void TTabla::PonMaestro(TFuenteDatos *maestro, const QString &campoMaestro,
     FCampoMaestro = campoMaestro;
     FCampoDetalle = campoDetalle;
     TTabla *m = maestro->DataSet();
+    m->FDetalles.append(this);
     connect(m, &TTabla::filaActualCambiada, this, [this] { RefiltraDetalle(); });
     // The master's link value may also change in place (edited, refreshed).
     auto siCambia = [this] {
@@ -705,6 +706,11 @@ void TTabla::CompruebaEdicion() const {
 }
 
 void TTabla::ChequeaNavegacion() {
+    // A pending row of a detail goes first, so that a refused post stops the move
+    // before the master has moved.
+    for (TTabla *detalle : std::as_const(FDetalles))
+        if (detalle->Active())
+            detalle->ChequeaNavegacion();
     if (FEstado == TEstadoTabla::Editando || FEstado == TEstadoTabla::Insertando) {
         if (FModificado)
             Post();

@@ -266,6 +266,7 @@ private:
     QString FUltimoError;
 
     TFuenteDatos *FMaestro = nullptr;
+    QVector<TTabla *> FDetalles;
     QString FCampoMaestro;
     QString FCampoDetalle;
     QVariant FValorMaestroVisto;

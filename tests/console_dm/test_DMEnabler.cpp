@@ -359,6 +359,10 @@ TEST_P(DMEnabler, RefusedPostLeavesTheRowInEditWithTheUsersValues) {
     EXPECT_EQ(base->Valor("SELECT Hose_number FROM Hoses WHERE Hose_ID = 1").toInt(), 1);
     EXPECT_THROW(d.THoses->Next(), EErrorDatos) << "moving away posts, and fails the same";
     EXPECT_EQ(d.THoses->RecNo(), 0);
+    EXPECT_THROW(d.TPumps->Next(), EErrorDatos) << "nor can the master move away from it";
+    EXPECT_EQ(d.TPumps->Valor("Pump_ID").toInt(), 1);
+    EXPECT_EQ(d.THoses->Estado(), TEstadoTabla::Editando);
+    EXPECT_EQ(d.THoses->Valor("Hose_ID").toInt(), 4);
 
     // Corrected, it posts; the connection is usable after the failure.
     d.THoses->PonValor("Hose_ID", 1);
