@@ -8,21 +8,16 @@
 #include <QToolButton>
 #include <exception>
 
-TBotonesNavegador TodosLosBotones()
-{
-    return TBotonesNavegador().set();
-}
+TBotonesNavegador TodosLosBotones() { return TBotonesNavegador().set(); }
 
-TBotonesNavegador Botones(std::initializer_list<TBotonNavegador> lista)
-{
+TBotonesNavegador Botones(std::initializer_list<TBotonNavegador> lista) {
     TBotonesNavegador b;
     for (TBotonNavegador n : lista)
         Boton(b, n) = true;
     return b;
 }
 
-TSituacionTabla SituacionDe(const TTabla *tabla)
-{
+TSituacionTabla SituacionDe(const TTabla *tabla) {
     TSituacionTabla s;
     if (!tabla || !tabla->Active())
         return s;
@@ -33,13 +28,13 @@ TSituacionTabla SituacionDe(const TTabla *tabla)
     return s;
 }
 
-TBotonesNavegador BotonesHabilitados(const TSituacionTabla &s)
-{
+TBotonesNavegador BotonesHabilitados(const TSituacionTabla &s) {
     TBotonesNavegador b;
     if (!s.Activa || s.Estado == TEstadoTabla::Inactiva)
         return b;
     const bool hayFila = s.Filas > 0 && s.Fila >= 0;
-    const bool editando = s.Estado == TEstadoTabla::Editando || s.Estado == TEstadoTabla::Insertando;
+    const bool editando =
+        s.Estado == TEstadoTabla::Editando || s.Estado == TEstadoTabla::Insertando;
     const bool arriba = hayFila && s.Fila > 0;
     const bool abajo = hayFila && s.Fila < s.Filas - 1;
     Boton(b, TBotonNavegador::First) = arriba;
@@ -64,16 +59,14 @@ struct TEnlace {
     EnlacesDatos::TVolcado Volcado;
 };
 
-QHash<TFuenteDatos *, QList<TEnlace>> &Enlaces()
-{
+QHash<TFuenteDatos *, QList<TEnlace>> &Enlaces() {
     static QHash<TFuenteDatos *, QList<TEnlace>> enlaces;
     return enlaces;
 }
 
 } // namespace
 
-void EnlacesDatos::Registra(TFuenteDatos *fuente, QObject *control, TVolcado volcado)
-{
+void EnlacesDatos::Registra(TFuenteDatos *fuente, QObject *control, TVolcado volcado) {
     if (!fuente || !control)
         return;
     Enlaces()[fuente].append({control, std::move(volcado)});
@@ -81,14 +74,14 @@ void EnlacesDatos::Registra(TFuenteDatos *fuente, QObject *control, TVolcado vol
         auto it = Enlaces().find(fuente);
         if (it == Enlaces().end())
             return;
-        it->removeIf([control](const TEnlace &e) { return e.Control.isNull() || e.Control == control; });
+        it->removeIf(
+            [control](const TEnlace &e) { return e.Control.isNull() || e.Control == control; });
         if (it->isEmpty())
             Enlaces().erase(it);
     });
 }
 
-void EnlacesDatos::Vuelca(TFuenteDatos *fuente, bool escribe)
-{
+void EnlacesDatos::Vuelca(TFuenteDatos *fuente, bool escribe) {
     const auto it = Enlaces().constFind(fuente);
     if (it == Enlaces().constEnd())
         return;
@@ -99,8 +92,7 @@ void EnlacesDatos::Vuelca(TFuenteDatos *fuente, bool escribe)
             e.Volcado(escribe);
 }
 
-void MuestraErrorDatos(const QString &texto)
-{
+void MuestraErrorDatos(const QString &texto) {
     MuestraMensaje(TIconoMensaje::Error, QGuiApplication::applicationDisplayName(), texto);
 }
 
@@ -113,17 +105,17 @@ struct TDescripcionBoton {
     const char *Glifo;
 };
 
-// Glyphs drawn as text: arrows to the ends and by one row, plus, minus, edit, post, cancel, refresh.
+// Glyphs drawn as text: arrows to the ends and by one row, plus, minus, edit, post, cancel,
+// refresh.
 const TDescripcionBoton DescripcionBotones[NumBotonesNavegador] = {
-    {"nbFirst", "|\u25c0"}, {"nbPrior", "\u25c0"}, {"nbNext", "\u25b6"},   {"nbLast", "\u25b6|"},
-    {"nbInsert", "+"},      {"nbDelete", "\u2212"}, {"nbEdit", "\u25b2"},   {"nbPost", "\u2714"},
+    {"nbFirst", "|\u25c0"}, {"nbPrior", "\u25c0"},   {"nbNext", "\u25b6"}, {"nbLast", "\u25b6|"},
+    {"nbInsert", "+"},      {"nbDelete", "\u2212"},  {"nbEdit", "\u25b2"}, {"nbPost", "\u2714"},
     {"nbCancel", "\u2716"}, {"nbRefresh", "\u21bb"},
 };
 
 } // namespace
 
-TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
-{
+TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent) {
     auto *fila = new QHBoxLayout(this);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(0);
@@ -145,16 +137,14 @@ TDBNavigator::TDBNavigator(QWidget *parent) : QWidget(parent)
     FVisibles = TodosLosBotones();
 }
 
-void TDBNavigator::PonVisibleButtons(const TBotonesNavegador &visibles)
-{
+void TDBNavigator::PonVisibleButtons(const TBotonesNavegador &visibles) {
     FVisibles = visibles;
     for (int i = 0; i < NumBotonesNavegador; ++i)
         FBotones[i]->setVisible(FVisibles[i]);
     Actualiza();
 }
 
-void TDBNavigator::PonDataSource(TFuenteDatos *fuente)
-{
+void TDBNavigator::PonDataSource(TFuenteDatos *fuente) {
     for (const auto &c : std::as_const(FConexiones))
         disconnect(c);
     FConexiones.clear();
@@ -173,8 +163,7 @@ void TDBNavigator::PonDataSource(TFuenteDatos *fuente)
     Actualiza();
 }
 
-void TDBNavigator::Actualiza()
-{
+void TDBNavigator::Actualiza() {
     const bool enlazada = FFuente && FFuente->Enabled;
     const TBotonesNavegador habilitados =
         enlazada ? BotonesHabilitados(SituacionDe(FTabla)) : TBotonesNavegador();
@@ -182,8 +171,7 @@ void TDBNavigator::Actualiza()
         FBotones[i]->setEnabled(habilitados[i] && FVisibles[i]);
 }
 
-void TDBNavigator::BtnClick(TBotonNavegador b)
-{
+void TDBNavigator::BtnClick(TBotonNavegador b) {
     if (!FFuente || !FTabla || !FTabla->Active())
         return;
     TTabla *t = FTabla;
@@ -191,19 +179,37 @@ void TDBNavigator::BtnClick(TBotonNavegador b)
         // Whatever a bound control still holds belongs to the row being acted on.
         EnlacesDatos::Vuelca(FFuente, b != TBotonNavegador::Cancel);
         switch (b) {
-        case TBotonNavegador::First: t->First(); break;
-        case TBotonNavegador::Prior: t->Prior(); break;
-        case TBotonNavegador::Next: t->Next(); break;
-        case TBotonNavegador::Last: t->Last(); break;
-        case TBotonNavegador::Insert: t->Insert(); break;
+        case TBotonNavegador::First:
+            t->First();
+            break;
+        case TBotonNavegador::Prior:
+            t->Prior();
+            break;
+        case TBotonNavegador::Next:
+            t->Next();
+            break;
+        case TBotonNavegador::Last:
+            t->Last();
+            break;
+        case TBotonNavegador::Insert:
+            t->Insert();
+            break;
         case TBotonNavegador::Delete:
             if (Confirma(QStringLiteral("Delete record?")))
                 t->Delete();
             break;
-        case TBotonNavegador::Edit: t->Edit(); break;
-        case TBotonNavegador::Post: t->Post(); break;
-        case TBotonNavegador::Cancel: t->Cancel(); break;
-        case TBotonNavegador::Refresh: t->Refresh(); break;
+        case TBotonNavegador::Edit:
+            t->Edit();
+            break;
+        case TBotonNavegador::Post:
+            t->Post();
+            break;
+        case TBotonNavegador::Cancel:
+            t->Cancel();
+            break;
+        case TBotonNavegador::Refresh:
+            t->Refresh();
+            break;
         }
     } catch (const std::exception &e) {
         MuestraErrorDatos(QString::fromStdString(e.what()));

@@ -11,16 +11,25 @@
 
 class QToolButton;
 
-enum class TBotonNavegador { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+enum class TBotonNavegador {
+    First,
+    Prior,
+    Next,
+    Last,
+    Insert,
+    Delete,
+    Edit,
+    Post,
+    Cancel,
+    Refresh
+};
 constexpr int NumBotonesNavegador = 10;
 using TBotonesNavegador = std::bitset<NumBotonesNavegador>;
 
-inline TBotonesNavegador::reference Boton(TBotonesNavegador &b, TBotonNavegador n)
-{
+inline TBotonesNavegador::reference Boton(TBotonesNavegador &b, TBotonNavegador n) {
     return b[static_cast<std::size_t>(n)];
 }
-inline bool Boton(const TBotonesNavegador &b, TBotonNavegador n)
-{
+inline bool Boton(const TBotonesNavegador &b, TBotonNavegador n) {
     return b[static_cast<std::size_t>(n)];
 }
 TBotonesNavegador TodosLosBotones();
@@ -30,8 +39,8 @@ TBotonesNavegador Botones(std::initializer_list<TBotonNavegador> lista);
 struct TSituacionTabla {
     bool Activa = false;
     TEstadoTabla Estado = TEstadoTabla::Inactiva;
-    int Fila = -1;    // current row, -1 when none
-    int Filas = 0;    // rows shown
+    int Fila = -1; // current row, -1 when none
+    int Filas = 0; // rows shown
 };
 TSituacionTabla SituacionDe(const TTabla *tabla);
 

@@ -15,18 +15,19 @@
 
 namespace {
 
-bool EsCampoTexto(const TCampo &c)
-{
+bool EsCampoTexto(const TCampo &c) {
     switch (c.Tipo) {
-    case TTipoCampo::Char: case TTipoCampo::NChar: case TTipoCampo::NVarchar: case TTipoCampo::Texto:
+    case TTipoCampo::Char:
+    case TTipoCampo::NChar:
+    case TTipoCampo::NVarchar:
+    case TTipoCampo::Texto:
         return true;
     default:
         return false;
     }
 }
 
-bool EsDescendiente(const QWidget *w, const QWidget *ancestro)
-{
+bool EsDescendiente(const QWidget *w, const QWidget *ancestro) {
     for (; w; w = w->parentWidget())
         if (w == ancestro)
             return true;
@@ -35,39 +36,51 @@ bool EsDescendiente(const QWidget *w, const QWidget *ancestro)
 
 } // namespace
 
-int AnchoPorOmision(const TCampo *campo, const QString &titulo, const QFontMetrics &fm)
-{
+int AnchoPorOmision(const TCampo *campo, const QString &titulo, const QFontMetrics &fm) {
     int caracteres = 10;
     if (campo) {
         switch (campo->Tipo) {
-        case TTipoCampo::Entero: caracteres = 10; break;
-        case TTipoCampo::Smallint: caracteres = 6; break;
-        case TTipoCampo::Word: caracteres = 5; break;
-        case TTipoCampo::Decimal: caracteres = campo->Precision + 2; break;   // sign and point
-        case TTipoCampo::Char: case TTipoCampo::NChar: case TTipoCampo::NVarchar:
+        case TTipoCampo::Entero:
+            caracteres = 10;
+            break;
+        case TTipoCampo::Smallint:
+            caracteres = 6;
+            break;
+        case TTipoCampo::Word:
+            caracteres = 5;
+            break;
+        case TTipoCampo::Decimal:
+            caracteres = campo->Precision + 2;
+            break; // sign and point
+        case TTipoCampo::Char:
+        case TTipoCampo::NChar:
+        case TTipoCampo::NVarchar:
         case TTipoCampo::Lookup:
             // Long texts would make a column wider than the grid.
             caracteres = std::clamp(campo->Tamano, 1, 40);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     const int margen = 6;
     return std::max(caracteres * fm.averageCharWidth(), fm.horizontalAdvance(titulo)) + margen;
 }
 
-QString MarcaIndicador(TEstadoTabla estado)
-{
+QString MarcaIndicador(TEstadoTabla estado) {
     switch (estado) {
-    case TEstadoTabla::Navegando: return QStringLiteral("\u25b6");
-    case TEstadoTabla::Editando: return QStringLiteral("I");
-    case TEstadoTabla::Insertando: return QStringLiteral("*");
-    default: return QString();
+    case TEstadoTabla::Navegando:
+        return QStringLiteral("\u25b6");
+    case TEstadoTabla::Editando:
+        return QStringLiteral("I");
+    case TEstadoTabla::Insertando:
+        return QStringLiteral("*");
+    default:
+        return QString();
     }
 }
 
-bool EdicionAutomatica(TTabla *tabla, int fila)
-{
+bool EdicionAutomatica(TTabla *tabla, int fila) {
     if (!tabla || !tabla->Active())
         return false;
     try {
@@ -87,8 +100,7 @@ bool EdicionAutomatica(TTabla *tabla, int fila)
 // TModeloRejilla
 
 TModeloRejilla::TModeloRejilla(TTabla *tabla, QVector<TColumnaRejilla> columnas, QObject *parent)
-    : QAbstractTableModel(parent), FTabla(tabla), FColumnas(std::move(columnas))
-{
+    : QAbstractTableModel(parent), FTabla(tabla), FColumnas(std::move(columnas)) {
     ResuelveCampos();
     if (!tabla)
         return;
@@ -101,23 +113,26 @@ TModeloRejilla::TModeloRejilla(TTabla *tabla, QVector<TColumnaRejilla> columnas,
         endResetModel();
         FCambiandoFilas = false;
     });
-    connect(tabla, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int first, int last) {
-        FCambiandoFilas = true;
-        beginInsertRows(QModelIndex(), first, last);
-    });
+    connect(tabla, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                FCambiandoFilas = true;
+                beginInsertRows(QModelIndex(), first, last);
+            });
     connect(tabla, &QAbstractItemModel::rowsInserted, this, [this] {
         endInsertRows();
         FCambiandoFilas = false;
     });
-    connect(tabla, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex &, int first, int last) {
-        FCambiandoFilas = true;
-        beginRemoveRows(QModelIndex(), first, last);
-    });
+    connect(tabla, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) {
+                FCambiandoFilas = true;
+                beginRemoveRows(QModelIndex(), first, last);
+            });
     connect(tabla, &QAbstractItemModel::rowsRemoved, this, [this] {
         endRemoveRows();
         FCambiandoFilas = false;
     });
-    connect(tabla, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { emit layoutAboutToBeChanged(); });
+    connect(tabla, &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this] { emit layoutAboutToBeChanged(); });
     connect(tabla, &QAbstractItemModel::layoutChanged, this, [this] { emit layoutChanged(); });
     // Columns do not map one to one: a changed row is changed in every column.
     connect(tabla, &QAbstractItemModel::dataChanged, this,
@@ -129,29 +144,25 @@ TModeloRejilla::TModeloRejilla(TTabla *tabla, QVector<TColumnaRejilla> columnas,
     connect(tabla, &TTabla::estadoCambiado, this, [this] { IndicadorCambiado(); });
 }
 
-void TModeloRejilla::ResuelveCampos()
-{
+void TModeloRejilla::ResuelveCampos() {
     FCampos.clear();
     for (const TColumnaRejilla &c : std::as_const(FColumnas))
         FCampos << ((FTabla && !c.Calculo) ? FTabla->IndiceCampo(c.Campo) : -1);
 }
 
-const TCampo *TModeloRejilla::CampoDe(int columna) const
-{
+const TCampo *TModeloRejilla::CampoDe(int columna) const {
     const int i = IndiceCampoDe(columna);
     return i < 0 ? nullptr : &FTabla->Campos()[i];
 }
 
-int TModeloRejilla::IndiceCampoDe(int columna) const
-{
+int TModeloRejilla::IndiceCampoDe(int columna) const {
     if (!FTabla || columna < 0 || columna >= FCampos.size())
         return -1;
     const int i = FCampos[columna];
     return i < FTabla->Campos().size() ? i : -1;
 }
 
-int TModeloRejilla::ColumnaDe(const QString &nombre) const
-{
+int TModeloRejilla::ColumnaDe(const QString &nombre) const {
     for (int c = 0; c < FColumnas.size(); ++c)
         if (FColumnas[c].Campo.compare(nombre, Qt::CaseInsensitive) == 0)
             return c;
@@ -161,8 +172,7 @@ int TModeloRejilla::ColumnaDe(const QString &nombre) const
     return -1;
 }
 
-QString TModeloRejilla::TituloDe(int columna) const
-{
+QString TModeloRejilla::TituloDe(int columna) const {
     const TColumnaRejilla &c = FColumnas[columna];
     if (!c.Titulo.isEmpty())
         return c.Titulo;
@@ -170,33 +180,28 @@ QString TModeloRejilla::TituloDe(int columna) const
     return campo ? campo->Nombre : c.Campo;
 }
 
-void TModeloRejilla::IndicadorCambiado()
-{
+void TModeloRejilla::IndicadorCambiado() {
     const int filas = rowCount();
     if (filas > 0)
         emit headerDataChanged(Qt::Vertical, 0, filas - 1);
 }
 
-void TModeloRejilla::ActualizaCalculadas()
-{
+void TModeloRejilla::ActualizaCalculadas() {
     const int filas = rowCount();
     for (int c = 0; c < FColumnas.size() && filas > 0; ++c)
         if (FColumnas[c].Calculo)
             emit dataChanged(index(0, c), index(filas - 1, c));
 }
 
-int TModeloRejilla::rowCount(const QModelIndex &parent) const
-{
+int TModeloRejilla::rowCount(const QModelIndex &parent) const {
     return parent.isValid() || !FTabla ? 0 : FTabla->rowCount();
 }
 
-int TModeloRejilla::columnCount(const QModelIndex &parent) const
-{
+int TModeloRejilla::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : FColumnas.size();
 }
 
-QVariant TModeloRejilla::data(const QModelIndex &index, int role) const
-{
+QVariant TModeloRejilla::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || !FTabla || index.column() >= FColumnas.size())
         return QVariant();
     const TColumnaRejilla &c = FColumnas[index.column()];
@@ -213,14 +218,12 @@ QVariant TModeloRejilla::data(const QModelIndex &index, int role) const
     return FTabla->data(FTabla->index(index.row(), campo), role);
 }
 
-bool TModeloRejilla::Rechaza(const QString &texto)
-{
+bool TModeloRejilla::Rechaza(const QString &texto) {
     MuestraErrorDatos(texto);
     return false;
 }
 
-bool TModeloRejilla::setData(const QModelIndex &index, const QVariant &value, int role)
-{
+bool TModeloRejilla::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (role != Qt::EditRole || !index.isValid() || !FTabla)
         return false;
     const int campo = IndiceCampoDe(index.column());
@@ -241,8 +244,7 @@ bool TModeloRejilla::setData(const QModelIndex &index, const QVariant &value, in
     return ok;
 }
 
-bool TModeloRejilla::PonClaveLookup(const QModelIndex &index, const QVariant &clave)
-{
+bool TModeloRejilla::PonClaveLookup(const QModelIndex &index, const QVariant &clave) {
     const TCampo *c = CampoDe(index.column());
     if (!c || !c->EsLookup())
         return false;
@@ -259,8 +261,7 @@ bool TModeloRejilla::PonClaveLookup(const QModelIndex &index, const QVariant &cl
     return ok;
 }
 
-QVariant TModeloRejilla::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant TModeloRejilla::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal) {
         if (role == Qt::DisplayRole && section >= 0 && section < FColumnas.size())
             return TituloDe(section);
@@ -275,8 +276,7 @@ QVariant TModeloRejilla::headerData(int section, Qt::Orientation orientation, in
     return QVariant();
 }
 
-Qt::ItemFlags TModeloRejilla::flags(const QModelIndex &index) const
-{
+Qt::ItemFlags TModeloRejilla::flags(const QModelIndex &index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     if (IndiceCampoDe(index.column()) < 0)
@@ -288,8 +288,7 @@ Qt::ItemFlags TModeloRejilla::flags(const QModelIndex &index) const
 // TDelegadoRejilla
 
 QWidget *TDelegadoRejilla::createEditor(QWidget *parent, const QStyleOptionViewItem &,
-                                        const QModelIndex &index) const
-{
+                                        const QModelIndex &index) const {
     const auto *modelo = qobject_cast<const TModeloRejilla *>(index.model());
     const TCampo *campo = modelo ? modelo->CampoDe(index.column()) : nullptr;
     if (!campo)
@@ -315,23 +314,25 @@ QWidget *TDelegadoRejilla::createEditor(QWidget *parent, const QStyleOptionViewI
         linea->setFrame(false);
         if (EsCampoTexto(*campo) && campo->Tamano > 0)
             linea->setMaxLength(campo->Tamano);
-        connect(linea, &QLineEdit::textEdited, linea, [tabla, fila] { EdicionAutomatica(tabla, fila); });
+        connect(linea, &QLineEdit::textEdited, linea,
+                [tabla, fila] { EdicionAutomatica(tabla, fila); });
         editor = linea;
     }
     FEditor = editor;
     return editor;
 }
 
-void TDelegadoRejilla::setEditorData(QWidget *editor, const QModelIndex &index) const
-{
+void TDelegadoRejilla::setEditorData(QWidget *editor, const QModelIndex &index) const {
     const auto *modelo = qobject_cast<const TModeloRejilla *>(index.model());
     const TCampo *campo = modelo ? modelo->CampoDe(index.column()) : nullptr;
     if (auto *lista = qobject_cast<QComboBox *>(editor)) {
         if (!campo)
             return;
-        const QVariant clave = modelo->Tabla()->Valor(index.row(), modelo->Tabla()->IndiceCampo(campo->CampoClave));
+        const QVariant clave =
+            modelo->Tabla()->Valor(index.row(), modelo->Tabla()->IndiceCampo(campo->CampoClave));
         int elegido = -1;
-        for (int i = 0; i < lista->count() && elegido < 0 && clave.isValid() && !clave.isNull(); ++i)
+        for (int i = 0; i < lista->count() && elegido < 0 && clave.isValid() && !clave.isNull();
+             ++i)
             if (lista->itemData(i).toString() == clave.toString())
                 elegido = i;
         lista->setCurrentIndex(elegido);
@@ -347,8 +348,7 @@ void TDelegadoRejilla::setEditorData(QWidget *editor, const QModelIndex &index) 
 }
 
 void TDelegadoRejilla::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                    const QModelIndex &index) const
-{
+                                    const QModelIndex &index) const {
     auto *modelo = qobject_cast<TModeloRejilla *>(model);
     if (!modelo)
         return;
@@ -358,9 +358,10 @@ void TDelegadoRejilla::setModelData(QWidget *editor, QAbstractItemModel *model,
         const TCampo *campo = modelo->CampoDe(index.column());
         if (i < 0 || !campo)
             return;
-        const QVariant actual = modelo->Tabla()->Valor(index.row(), modelo->Tabla()->IndiceCampo(campo->CampoClave));
+        const QVariant actual =
+            modelo->Tabla()->Valor(index.row(), modelo->Tabla()->IndiceCampo(campo->CampoClave));
         if (actual.isValid() && !actual.isNull() && actual.toString() == clave.toString())
-            return;   // nothing picked that differs
+            return; // nothing picked that differs
         modelo->PonClaveLookup(index, clave);
         return;
     }
@@ -373,8 +374,7 @@ void TDelegadoRejilla::setModelData(QWidget *editor, QAbstractItemModel *model,
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-void TDelegadoRejilla::destroyEditor(QWidget *editor, const QModelIndex &index) const
-{
+void TDelegadoRejilla::destroyEditor(QWidget *editor, const QModelIndex &index) const {
     if (FEditor == editor)
         FEditor = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
@@ -384,8 +384,7 @@ void TDelegadoRejilla::destroyEditor(QWidget *editor, const QModelIndex &index) 
 // TDelegadoMapeo
 
 void TDelegadoMapeo::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                  const QModelIndex &index) const
-{
+                                  const QModelIndex &index) const {
     const QByteArray propiedad = editor->metaObject()->userProperty().name();
     const QString texto = editor->property(propiedad.constData()).toString();
     if (texto == index.data(Qt::EditRole).toString())
@@ -397,15 +396,13 @@ void TDelegadoMapeo::setModelData(QWidget *editor, QAbstractItemModel *model,
 // =======================================================================================
 // TDBComboBox
 
-TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent)
-{
+TDBComboBox::TDBComboBox(QWidget *parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
 }
 
-void TDBComboBox::PonTexto(const QString &texto)
-{
+void TDBComboBox::PonTexto(const QString &texto) {
     const int i = findText(texto);
     if (i >= 0) {
         setCurrentIndex(i);
@@ -418,8 +415,7 @@ void TDBComboBox::PonTexto(const QString &texto)
 // =======================================================================================
 // TDBGrid
 
-TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
-{
+TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent) {
     FDelegado = new TDelegadoRejilla(this);
     setItemDelegate(FDelegado);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -428,11 +424,11 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);   // a narrow column clips its text
+    setTextElideMode(Qt::ElideNone); // a narrow column clips its text
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setMinimumSectionSize(8);   // narrow columns are part of the design
+    horizontalHeader()->setMinimumSectionSize(8); // narrow columns are part of the design
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(18);
@@ -446,8 +442,7 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
     });
 }
 
-void TDBGrid::PonDataSource(TFuenteDatos *fuente, QVector<TColumnaRejilla> columnas)
-{
+void TDBGrid::PonDataSource(TFuenteDatos *fuente, QVector<TColumnaRejilla> columnas) {
     FFuente = fuente;
     TTabla *tabla = fuente ? fuente->DataSet() : nullptr;
     auto *anterior = FModelo;
@@ -457,7 +452,8 @@ void TDBGrid::PonDataSource(TFuenteDatos *fuente, QVector<TColumnaRejilla> colum
     const QFontMetrics fm(font());
     for (int c = 0; c < FModelo->columnCount(); ++c) {
         const int ancho = FModelo->Columna(c).Ancho;
-        setColumnWidth(c, ancho > 0 ? ancho : AnchoPorOmision(FModelo->CampoDe(c), FModelo->TituloDe(c), fm));
+        setColumnWidth(
+            c, ancho > 0 ? ancho : AnchoPorOmision(FModelo->CampoDe(c), FModelo->TituloDe(c), fm));
     }
     if (tabla) {
         connect(tabla, &TTabla::filaActualCambiada, this, [this] { SigueTabla(); });
@@ -469,8 +465,7 @@ void TDBGrid::PonDataSource(TFuenteDatos *fuente, QVector<TColumnaRejilla> colum
     SigueTabla();
 }
 
-void TDBGrid::VuelcaEditor(bool escribe)
-{
+void TDBGrid::VuelcaEditor(bool escribe) {
     QWidget *editor = FDelegado->EditorAbierto();
     if (!editor)
         return;
@@ -479,8 +474,7 @@ void TDBGrid::VuelcaEditor(bool escribe)
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void TDBGrid::SigueTabla()
-{
+void TDBGrid::SigueTabla() {
     TTabla *tabla = FModelo ? FModelo->Tabla() : nullptr;
     if (!tabla || FSincronizando)
         return;
@@ -491,16 +485,16 @@ void TDBGrid::SigueTabla()
         return;
     const int columna = std::max(currentIndex().column(), 0);
     FSincronizando = true;
-    selectionModel()->setCurrentIndex(FModelo->index(fila, columna), QItemSelectionModel::ClearAndSelect);
+    selectionModel()->setCurrentIndex(FModelo->index(fila, columna),
+                                      QItemSelectionModel::ClearAndSelect);
     FSincronizando = false;
 }
 
-void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
+void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
     QTableView::currentChanged(current, previous);
     TTabla *tabla = FModelo ? FModelo->Tabla() : nullptr;
-    if (FSincronizando || FModelo->CambiandoFilas() || !tabla || !tabla->Active() || !current.isValid() ||
-        current.row() == tabla->RecNo())
+    if (FSincronizando || FModelo->CambiandoFilas() || !tabla || !tabla->Active() ||
+        !current.isValid() || current.row() == tabla->RecNo())
         return;
     try {
         tabla->MueveA(current.row());
@@ -512,8 +506,7 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
     SigueTabla();
 }
 
-void TDBGrid::Ejecuta(const std::function<void(TTabla *)> &accion, bool escribe)
-{
+void TDBGrid::Ejecuta(const std::function<void(TTabla *)> &accion, bool escribe) {
     TTabla *tabla = FModelo ? FModelo->Tabla() : nullptr;
     if (!tabla || !tabla->Active())
         return;
@@ -526,8 +519,7 @@ void TDBGrid::Ejecuta(const std::function<void(TTabla *)> &accion, bool escribe)
     SigueTabla();
 }
 
-void TDBGrid::keyPressEvent(QKeyEvent *event)
-{
+void TDBGrid::keyPressEvent(QKeyEvent *event) {
     TTabla *tabla = FModelo ? FModelo->Tabla() : nullptr;
     const bool activa = tabla && tabla->Active();
     const bool editando = activa && (tabla->Estado() == TEstadoTabla::Editando ||
@@ -563,10 +555,9 @@ void TDBGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-void TDBGrid::Salida()
-{
+void TDBGrid::Salida() {
     TTabla *tabla = FModelo ? FModelo->Tabla() : nullptr;
-    if (tabla && tabla->Active() && tabla->Estado() == TEstadoTabla::Insertando && !tabla->Modified() &&
-        !FDelegado->EditorAbierto())
+    if (tabla && tabla->Active() && tabla->Estado() == TEstadoTabla::Insertando &&
+        !tabla->Modified() && !FDelegado->EditorAbierto())
         Ejecuta([](TTabla *t) { t->Cancel(); }, false);
 }

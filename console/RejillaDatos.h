@@ -17,9 +17,9 @@ class QWidget;
 class TDBGrid;
 
 struct TColumnaRejilla {
-    QString Campo;        // the field's name; a name no field has shows nothing
-    QString Titulo = {};  // empty: the field's name
-    int Ancho = 0;        // pixels; 0: the width that suits the field
+    QString Campo;       // the field's name; a name no field has shows nothing
+    QString Titulo = {}; // empty: the field's name
+    int Ancho = 0;       // pixels; 0: the width that suits the field
     // A read-only column computed from the row instead of read from a field.
     std::function<QVariant(int fila)> Calculo = {};
 };
@@ -69,7 +69,7 @@ private:
 
     QPointer<TTabla> FTabla;
     QVector<TColumnaRejilla> FColumnas;
-    QVector<int> FCampos;   // field index per column, -1 when none
+    QVector<int> FCampos; // field index per column, -1 when none
     bool FCambiandoFilas = false;
 };
 

@@ -24,8 +24,7 @@ struct TColumnaFija {
     int Ancho;
 };
 
-QVector<TColumnaRejilla> Columnas(std::initializer_list<TColumnaFija> lista)
-{
+QVector<TColumnaRejilla> Columnas(std::initializer_list<TColumnaFija> lista) {
     QVector<TColumnaRejilla> columnas;
     for (const TColumnaFija &c : lista)
         columnas.append({QString::fromLatin1(c.Campo), QString::fromLatin1(c.Titulo), c.Ancho});
@@ -58,7 +57,7 @@ const auto ColumnasProductosTrasElPrecio = {
     {"Grade2_ID", "", 0},
     {"Blend_Ratio", "", 0},
 };
-constexpr int AnchoPrecio = 81;   // as the price column of the prices grid
+constexpr int AnchoPrecio = 81; // as the price column of the prices grid
 
 const auto ColumnasPrecios = {
     TColumnaFija{"Nombre", "", 0},
@@ -129,15 +128,12 @@ const auto ColumnasTanques = {
     {"Probe_Number", "", 0},
 };
 
-template <class T>
-T *Nombrado(T *objeto, const char *nombre)
-{
+template <class T> T *Nombrado(T *objeto, const char *nombre) {
     objeto->setObjectName(QString::fromLatin1(nombre));
     return objeto;
 }
 
-QGroupBox *Grupo(QWidget *padre, const char *nombre, const QString &titulo, int alto)
-{
+QGroupBox *Grupo(QWidget *padre, const char *nombre, const QString &titulo, int alto) {
     auto *g = Nombrado(new QGroupBox(titulo, padre), nombre);
     if (alto > 0)
         g->setFixedHeight(alto);
@@ -146,31 +142,26 @@ QGroupBox *Grupo(QWidget *padre, const char *nombre, const QString &titulo, int 
 
 // Navigator across the top, the grid filling the space below.
 void ColocaNavegadorYRejilla(QVBoxLayout *caja, TDBNavigator *navegador, TDBGrid *rejilla,
-                             int estirar = 1)
-{
+                             int estirar = 1) {
     caja->addWidget(navegador);
     caja->addWidget(rejilla, estirar);
 }
 
-QVBoxLayout *CajaVertical(QWidget *w, int margen)
-{
+QVBoxLayout *CajaVertical(QWidget *w, int margen) {
     auto *caja = new QVBoxLayout(w);
     caja->setContentsMargins(margen, margen, margen, margen);
     caja->setSpacing(0);
     return caja;
 }
 
-TFuenteDatos *Fuente(TFuenteDatos *TDME::*miembro)
-{
-    return DME ? DME->*miembro : nullptr;
-}
+TFuenteDatos *Fuente(TFuenteDatos *TDME::*miembro) { return DME ? DME->*miembro : nullptr; }
 
 // Price of the product's price profile at level 1.
-QVariant PrecioNivel1(const TTabla *productos, const TTabla *precios, int fila)
-{
+QVariant PrecioNivel1(const TTabla *productos, const TTabla *precios, int fila) {
     if (!productos || !precios || !precios->Active())
         return QVariant();
-    const QVariant perfil = productos->Valor(fila, productos->IndiceCampo(QStringLiteral("Price_Profile_ID")));
+    const QVariant perfil =
+        productos->Valor(fila, productos->IndiceCampo(QStringLiteral("Price_Profile_ID")));
     if (!perfil.isValid() || perfil.isNull())
         return QVariant();
     const int cPerfil = precios->IndiceCampo(QStringLiteral("Price_Profile_ID"));
@@ -178,7 +169,8 @@ QVariant PrecioNivel1(const TTabla *productos, const TTabla *precios, int fila)
     const int cPrecio = precios->IndiceCampo(QStringLiteral("Grade_Price"));
     for (int r = 0; r < precios->RecordCount(); ++r) {
         const QVariant p = precios->Valor(r, cPerfil), n = precios->Valor(r, cNivel);
-        if (!p.isNull() && !n.isNull() && p.toLongLong() == perfil.toLongLong() && n.toLongLong() == 1)
+        if (!p.isNull() && !n.isNull() && p.toLongLong() == perfil.toLongLong() &&
+            n.toLongLong() == 1)
             return precios->data(precios->index(r, cPrecio));
     }
     return QVariant();
@@ -187,14 +179,12 @@ QVariant PrecioNivel1(const TTabla *productos, const TTabla *precios, int fila)
 } // namespace
 
 // Wires this section's components; called by the constructor before FormCreate.
-void TFEnabler::PreparaConfiguracion()
-{
+void TFEnabler::PreparaConfiguracion() {
     CreaPaginasConfiguracion();
     EnlazaMedidorDeTanques();
 }
 
-void TFEnabler::CreaPaginasConfiguracion()
-{
+void TFEnabler::CreaPaginasConfiguracion() {
     PageControl2 = Nombrado(new QTabWidget(TabSheet6), "PageControl2");
     LayoutConfiguracion->addWidget(PageControl2);
 
@@ -212,8 +202,8 @@ void TFEnabler::CreaPaginasConfiguracion()
     {
         auto *pagina = CajaVertical(TabSheet2, 0);
         GroupBox5 = Grupo(TabSheet2, "GroupBox5", QStringLiteral("Puertos"), 185);
-        nuevo(GroupBox5, Fuente(&TDME::DSLoops), "DBNavigator1", "DBGrid1", Columnas(ColumnasPuertos),
-              DBNavigator1, DBGrid1);
+        nuevo(GroupBox5, Fuente(&TDME::DSLoops), "DBNavigator1", "DBGrid1",
+              Columnas(ColumnasPuertos), DBNavigator1, DBGrid1);
         ColocaNavegadorYRejilla(CajaVertical(GroupBox5, 2), DBNavigator1, DBGrid1);
         pagina->addWidget(GroupBox5);
 
@@ -221,16 +211,18 @@ void TFEnabler::CreaPaginasConfiguracion()
         QVector<TColumnaRejilla> productos = Columnas(ColumnasProductosAntesDelPrecio);
         TTabla *grados = DME ? DME->TGrades : nullptr;
         TTabla *precios = DME ? DME->TPriceLevels : nullptr;
-        productos.append({QStringLiteral("price"), QStringLiteral("Precio"), AnchoPrecio,
-                          [grados, precios](int fila) { return PrecioNivel1(grados, precios, fila); }});
+        productos.append(
+            {QStringLiteral("price"), QStringLiteral("Precio"), AnchoPrecio,
+             [grados, precios](int fila) { return PrecioNivel1(grados, precios, fila); }});
         productos += Columnas(ColumnasProductosTrasElPrecio);
-        nuevo(GroupBox6, Fuente(&TDME::DSGrades), "DBNavigator5", "DBGrid5", productos, DBNavigator5,
-              DBGrid5);
+        nuevo(GroupBox6, Fuente(&TDME::DSGrades), "DBNavigator5", "DBGrid5", productos,
+              DBNavigator5, DBGrid5);
         ColocaNavegadorYRejilla(CajaVertical(GroupBox6, 2), DBNavigator5, DBGrid5);
         pagina->addWidget(GroupBox6);
         if (precios) {
             TModeloRejilla *modelo = DBGrid5->Modelo();
-            connect(precios, &TTabla::datosCambiados, modelo, [modelo] { modelo->ActualizaCalculadas(); });
+            connect(precios, &TTabla::datosCambiados, modelo,
+                    [modelo] { modelo->ActualizaCalculadas(); });
         }
 
         GroupBox4 = Grupo(TabSheet2, "GroupBox4", QStringLiteral("Precios"), 0);
@@ -245,12 +237,12 @@ void TFEnabler::CreaPaginasConfiguracion()
     TabSheet4 = Nombrado(new QWidget, "TabSheet4");
     {
         auto *pagina = CajaVertical(TabSheet4, 0);
-        nuevo(TabSheet4, Fuente(&TDME::DSPumps), "DBNavigator2", "DBGrid2", Columnas(ColumnasBombas),
-              DBNavigator2, DBGrid2);
+        nuevo(TabSheet4, Fuente(&TDME::DSPumps), "DBNavigator2", "DBGrid2",
+              Columnas(ColumnasBombas), DBNavigator2, DBGrid2);
         ColocaNavegadorYRejilla(pagina, DBNavigator2, DBGrid2);
         Mangueras = Grupo(TabSheet4, "Mangueras", QStringLiteral("Mangueras"), 185);
-        nuevo(Mangueras, Fuente(&TDME::DSHoses), "DBNavigator3", "DBGrid3", Columnas(ColumnasMangueras),
-              DBNavigator3, DBGrid3);
+        nuevo(Mangueras, Fuente(&TDME::DSHoses), "DBNavigator3", "DBGrid3",
+              Columnas(ColumnasMangueras), DBNavigator3, DBGrid3);
         ColocaNavegadorYRejilla(CajaVertical(Mangueras, 2), DBNavigator3, DBGrid3);
         pagina->addWidget(Mangueras);
     }
@@ -261,8 +253,8 @@ void TFEnabler::CreaPaginasConfiguracion()
     {
         auto *pagina = CajaVertical(TabSheet5, 0);
         GroupBox7 = Grupo(TabSheet5, "GroupBox7", QStringLiteral("Tanques"), 169);
-        nuevo(GroupBox7, Fuente(&TDME::DSTanks), "DBNavigator6", "DBGrid6", Columnas(ColumnasTanques),
-              DBNavigator6, DBGrid6);
+        nuevo(GroupBox7, Fuente(&TDME::DSTanks), "DBNavigator6", "DBGrid6",
+              Columnas(ColumnasTanques), DBNavigator6, DBGrid6);
         ColocaNavegadorYRejilla(CajaVertical(GroupBox7, 2), DBNavigator6, DBGrid6);
         pagina->addWidget(GroupBox7);
 
@@ -296,16 +288,14 @@ void TFEnabler::CreaPaginasConfiguracion()
     PageControl2->setCurrentWidget(TabSheet4);
 }
 
-void TFEnabler::EnlazaMedidorDeTanques()
-{
+void TFEnabler::EnlazaMedidorDeTanques() {
     TFuenteDatos *fuente = Fuente(&TDME::DSGlobalSet);
     // The data module may go first when the program ends.
     const QPointer<TTabla> tabla = fuente ? fuente->DataSet() : nullptr;
     DBNavigator7->PonDataSource(fuente);
 
-    auto *modelo = new TModeloRejilla(tabla,
-                                      {{QStringLiteral("Tank_gauge_type")}, {QStringLiteral("Tank_gauge_pars")}},
-                                      this);
+    auto *modelo = new TModeloRejilla(
+        tabla, {{QStringLiteral("Tank_gauge_type")}, {QStringLiteral("Tank_gauge_pars")}}, this);
     FMapeoGlobalSet = new QDataWidgetMapper(this);
     FMapeoGlobalSet->setObjectName(QStringLiteral("MapeoGlobalSet"));
     FMapeoGlobalSet->setModel(modelo);

@@ -7,8 +7,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QStackedWidget>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -17,27 +17,23 @@
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // Brings the pages that hold the widget to the front, as a user clicks their tabs.
-inline void MuestraPaginas(QWidget *w)
-{
+inline void MuestraPaginas(QWidget *w) {
     for (; w && w->parentWidget(); w = w->parentWidget())
         if (auto *pila = qobject_cast<QStackedWidget *>(w->parentWidget()))
             pila->setCurrentWidget(w);
 }
 
-inline int Columna(const TDBGrid *g, const char *nombre)
-{
+inline int Columna(const TDBGrid *g, const char *nombre) {
     const int c = g->Modelo()->ColumnaDe(QString::fromLatin1(nombre));
     EXPECT_GE(c, 0) << g->objectName().toStdString() << " has no column " << nombre;
     return c;
 }
 
-inline QString Celda(const TDBGrid *g, int fila, const char *columna)
-{
+inline QString Celda(const TDBGrid *g, int fila, const char *columna) {
     return g->model()->index(fila, Columna(g, columna)).data().toString();
 }
 
-inline void VeACelda(TDBGrid *g, int fila, const char *columna)
-{
+inline void VeACelda(TDBGrid *g, int fila, const char *columna) {
     MuestraPaginas(g);
     g->setCurrentIndex(g->model()->index(fila, Columna(g, columna)));
 }
@@ -45,8 +41,7 @@ inline void VeACelda(TDBGrid *g, int fila, const char *columna)
 // Types into the cell as a user does: the first key opens the editor, the rest go to it,
 // and Return (or nothing, with alFinal false) ends the typing.
 inline void EscribeEnCelda(TDBGrid *g, int fila, const char *columna, const QString &texto,
-                           bool confirma = true)
-{
+                           bool confirma = true) {
     VeACelda(g, fila, columna);
     if (texto.isEmpty()) {
         // Clearing: open the editor, select all, delete.
@@ -63,13 +58,12 @@ inline void EscribeEnCelda(TDBGrid *g, int fila, const char *columna, const QStr
     }
     if (confirma) {
         QTest::keyClick(g->Delegado()->EditorAbierto(), Qt::Key_Return);
-        QCoreApplication::processEvents();   // the view hands the text over once the key is done
+        QCoreApplication::processEvents(); // the view hands the text over once the key is done
     }
 }
 
 // Opens the drop-down of a looked-up cell and picks the name by typing its first letters.
-inline void EligeEnLista(TDBGrid *g, int fila, const char *columna, const QString &nombre)
-{
+inline void EligeEnLista(TDBGrid *g, int fila, const char *columna, const QString &nombre) {
     VeACelda(g, fila, columna);
     QTest::keyClick(g, Qt::Key_F2);
     auto *lista = qobject_cast<QComboBox *>(g->Delegado()->EditorAbierto());
@@ -80,8 +74,7 @@ inline void EligeEnLista(TDBGrid *g, int fila, const char *columna, const QStrin
     QCoreApplication::processEvents();
 }
 
-inline QStringList ElementosDeLista(TDBGrid *g, int fila, const char *columna)
-{
+inline QStringList ElementosDeLista(TDBGrid *g, int fila, const char *columna) {
     VeACelda(g, fila, columna);
     QTest::keyClick(g, Qt::Key_F2);
     QStringList l;
@@ -93,8 +86,7 @@ inline QStringList ElementosDeLista(TDBGrid *g, int fila, const char *columna)
     return l;
 }
 
-inline void Pulsa(TDBNavigator *n, TBotonNavegador b)
-{
+inline void Pulsa(TDBNavigator *n, TBotonNavegador b) {
     QToolButton *boton = n->BotonDe(b);
     MuestraPaginas(n);
     ASSERT_TRUE(boton->isVisible()) << n->objectName().toStdString() << ": button hidden";
@@ -103,8 +95,7 @@ inline void Pulsa(TDBNavigator *n, TBotonNavegador b)
 }
 
 // Enabled buttons in their order, one letter each (F P N L I D E S C R), '-' for disabled.
-inline std::string Habilitados(const TDBNavigator *n)
-{
+inline std::string Habilitados(const TDBNavigator *n) {
     const char letras[] = "FPNLIDESCR";
     std::string s;
     for (int i = 0; i < NumBotonesNavegador; ++i)

@@ -12,8 +12,7 @@ using ::testing::HasSubstr;
 
 namespace {
 
-std::string Letras(const TBotonesNavegador &b)
-{
+std::string Letras(const TBotonesNavegador &b) {
     const char letras[] = "FPNLIDESCR";
     std::string s;
     for (int i = 0; i < NumBotonesNavegador; ++i)
@@ -23,8 +22,7 @@ std::string Letras(const TBotonesNavegador &b)
 
 } // namespace
 
-TEST(BotonesHabilitados, FollowTheTableStateAndPosition)
-{
+TEST(BotonesHabilitados, FollowTheTableStateAndPosition) {
     using E = TEstadoTabla;
     struct Caso {
         const char *nombre;
@@ -47,8 +45,7 @@ TEST(BotonesHabilitados, FollowTheTableStateAndPosition)
 // A navigator and a grid on the ports, as a page lays them out.
 class Navegador : public FixtureBD, public ::testing::TestWithParam<TMotor> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PreparaBase(GetParam());
         if (HasFatalFailure() || IsSkipped())
             return;
@@ -59,29 +56,30 @@ protected:
         caja->addWidget(navegador);
         caja->addWidget(rejilla);
         navegador->PonDataSource(dme->DSLoops);
-        rejilla->PonDataSource(dme->DSLoops, {{"Loop_ID", "ID"}, {"Port_Name", "Nombre"}, {"protocol", "protocolo"}});
+        rejilla->PonDataSource(
+            dme->DSLoops, {{"Loop_ID", "ID"}, {"Port_Name", "Nombre"}, {"protocol", "protocolo"}});
         pagina.resize(500, 300);
         pagina.show();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete navegador;
         delete rejilla;
         Libera();
     }
-    int FilasEnBase() const { return base->Valor(QStringLiteral("select count(*) from Loops")).toInt(); }
+    int FilasEnBase() const {
+        return base->Valor(QStringLiteral("select count(*) from Loops")).toInt();
+    }
 
     QWidget pagina;
     TDBNavigator *navegador = nullptr;
     TDBGrid *rejilla = nullptr;
 };
 
-TEST_P(Navegador, ButtonsFollowMovesAndEditing)
-{
+TEST_P(Navegador, ButtonsFollowMovesAndEditing) {
     EXPECT_EQ(Habilitados(navegador), "--NLIDE--R");
     Pulsa(navegador, TBotonNavegador::Last);
     EXPECT_EQ(dme->TLoops->RecNo(), 1);
-    EXPECT_EQ(rejilla->currentIndex().row(), 1);   // one current row for both
+    EXPECT_EQ(rejilla->currentIndex().row(), 1); // one current row for both
     EXPECT_EQ(Habilitados(navegador), "FP--IDE--R");
 
     EscribeEnCelda(rejilla, 1, "Nombre", QStringLiteral("COM7"), false);
@@ -90,13 +88,13 @@ TEST_P(Navegador, ButtonsFollowMovesAndEditing)
     EXPECT_EQ(Habilitados(navegador), "FP--ID-SCR");
     Pulsa(navegador, TBotonNavegador::Post);
     EXPECT_EQ(dme->TLoops->Estado(), TEstadoTabla::Navegando);
-    EXPECT_EQ(base->Valor(QStringLiteral("select Port_Name from Loops where Loop_ID = 2")).toString(),
-              QStringLiteral("COM7"));
+    EXPECT_EQ(
+        base->Valor(QStringLiteral("select Port_Name from Loops where Loop_ID = 2")).toString(),
+        QStringLiteral("COM7"));
     EXPECT_THAT(Mensajes(), ::testing::IsEmpty());
 }
 
-TEST_P(Navegador, CancelDropsTheTypedTextAndTheChange)
-{
+TEST_P(Navegador, CancelDropsTheTypedTextAndTheChange) {
     EscribeEnCelda(rejilla, 0, "Nombre", QStringLiteral("COM9"), false);
     Pulsa(navegador, TBotonNavegador::Cancel);
     EXPECT_EQ(dme->TLoops->Estado(), TEstadoTabla::Navegando);
@@ -104,8 +102,7 @@ TEST_P(Navegador, CancelDropsTheTypedTextAndTheChange)
     EXPECT_EQ(rejilla->Delegado()->EditorAbierto(), nullptr);
 }
 
-TEST_P(Navegador, DeleteAsksFirstAndOnlyOkDeletes)
-{
+TEST_P(Navegador, DeleteAsksFirstAndOnlyOkDeletes) {
     for (const bool ok : {false, true}) {
         const int antes = FilasEnBase();
         dialogos.Vistos.clear();
@@ -119,8 +116,7 @@ TEST_P(Navegador, DeleteAsksFirstAndOnlyOkDeletes)
     }
 }
 
-TEST_P(Navegador, DeletingARowAnotherProgramDeletedIsReportedAndTheRowStays)
-{
+TEST_P(Navegador, DeletingARowAnotherProgramDeletedIsReportedAndTheRowStays) {
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("delete from Loops where Loop_ID = 1")));
     dialogos.RespondePregunta(true);
     Pulsa(navegador, TBotonNavegador::Delete);
@@ -131,12 +127,11 @@ TEST_P(Navegador, DeletingARowAnotherProgramDeletedIsReportedAndTheRowStays)
     EXPECT_EQ(Celda(rejilla, 0, "Nombre"), QStringLiteral("COM1"));
 }
 
-TEST_P(Navegador, RefusedPostShowsTheServersTextAndKeepsTheRowInInsert)
-{
+TEST_P(Navegador, RefusedPostShowsTheServersTextAndKeepsTheRowInInsert) {
     Pulsa(navegador, TBotonNavegador::Insert);
     EXPECT_EQ(dme->TLoops->Estado(), TEstadoTabla::Insertando);
     const int fila = dme->TLoops->RecNo();
-    EscribeEnCelda(rejilla, fila, "ID", QStringLiteral("1"));   // a key that is taken
+    EscribeEnCelda(rejilla, fila, "ID", QStringLiteral("1")); // a key that is taken
     EscribeEnCelda(rejilla, fila, "Nombre", QStringLiteral("COM9"));
     Pulsa(navegador, TBotonNavegador::Post);
 
@@ -152,13 +147,14 @@ TEST_P(Navegador, RefusedPostShowsTheServersTextAndKeepsTheRowInInsert)
     EscribeEnCelda(rejilla, fila, "ID", QStringLiteral("9"));
     Pulsa(navegador, TBotonNavegador::Post);
     EXPECT_EQ(dialogos.Vistos.size(), 1);
-    EXPECT_EQ(base->Valor(QStringLiteral("select Port_Name from Loops where Loop_ID = 9")).toString(),
-              QStringLiteral("COM9"));
+    EXPECT_EQ(
+        base->Valor(QStringLiteral("select Port_Name from Loops where Loop_ID = 9")).toString(),
+        QStringLiteral("COM9"));
 }
 
-TEST_P(Navegador, RefreshReadsAnotherProgramsChangeAndReportsAFailure)
-{
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Loops set Port_Name = 'COM5' where Loop_ID = 1")));
+TEST_P(Navegador, RefreshReadsAnotherProgramsChangeAndReportsAFailure) {
+    ASSERT_TRUE(
+        base->Ejecuta(QStringLiteral("update Loops set Port_Name = 'COM5' where Loop_ID = 1")));
     EXPECT_EQ(Celda(rejilla, 0, "Nombre"), QStringLiteral("COM1"));
     Pulsa(navegador, TBotonNavegador::Refresh);
     EXPECT_EQ(Celda(rejilla, 0, "Nombre"), QStringLiteral("COM5"));
@@ -168,12 +164,11 @@ TEST_P(Navegador, RefreshReadsAnotherProgramsChangeAndReportsAFailure)
     Pulsa(navegador, TBotonNavegador::Refresh);
     ASSERT_EQ(dialogos.Vistos.size(), 1);
     EXPECT_EQ(dialogos.Vistos[0].icono, TIconoMensaje::Error);
-    EXPECT_THAT(Texto(dialogos.Vistos[0].texto), HasSubstr("oops"));   // names the table
+    EXPECT_THAT(Texto(dialogos.Vistos[0].texto), HasSubstr("oops")); // names the table
     EXPECT_EQ(Celda(rejilla, 0, "Nombre"), QStringLiteral("COM5"));
 }
 
-TEST_P(Navegador, ClosedTableLeavesEveryButtonDisabled)
-{
+TEST_P(Navegador, ClosedTableLeavesEveryButtonDisabled) {
     dme->TLoops->Close();
     EXPECT_EQ(Habilitados(navegador), "----------");
     EXPECT_EQ(rejilla->model()->rowCount(), 0);

@@ -14,17 +14,16 @@ namespace {
 QStringList GAvisos;
 
 // What the model tester and the item-model base class report about a faulty model.
-void AnotaAviso(QtMsgType, const QMessageLogContext &contexto, const QString &texto)
-{
-    if (QLatin1String(contexto.category ? contexto.category : "") == QLatin1String("qt.modeltest") ||
+void AnotaAviso(QtMsgType, const QMessageLogContext &contexto, const QString &texto) {
+    if (QLatin1String(contexto.category ? contexto.category : "") ==
+            QLatin1String("qt.modeltest") ||
         texto.contains(QLatin1String("QAbstractItemModel")))
         GAvisos << texto;
 }
 
 } // namespace
 
-TEST(AnchoPorOmision, SuitsTheFieldOrTheTitleWhicheverIsWider)
-{
+TEST(AnchoPorOmision, SuitsTheFieldOrTheTitleWhicheverIsWider) {
     const QFontMetrics fm(QFont{});
     auto campo = [](TTipoCampo tipo, int tamano) {
         TCampo c;
@@ -36,7 +35,8 @@ TEST(AnchoPorOmision, SuitsTheFieldOrTheTitleWhicheverIsWider)
     const TCampo corto = campo(TTipoCampo::Smallint, 0);
     const TCampo texto = campo(TTipoCampo::NChar, 30);
     const TCampo largo = campo(TTipoCampo::NVarchar, 320);
-    EXPECT_LT(AnchoPorOmision(&corto, QStringLiteral("N"), fm), AnchoPorOmision(&texto, QStringLiteral("T"), fm));
+    EXPECT_LT(AnchoPorOmision(&corto, QStringLiteral("N"), fm),
+              AnchoPorOmision(&texto, QStringLiteral("T"), fm));
     // A long title widens a narrow field's column.
     const QString titulo = QStringLiteral("Un titulo bastante largo");
     EXPECT_GT(AnchoPorOmision(&corto, titulo, fm), fm.horizontalAdvance(titulo));
@@ -46,8 +46,7 @@ TEST(AnchoPorOmision, SuitsTheFieldOrTheTitleWhicheverIsWider)
 
 class Rejilla : public FixtureBD, public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PreparaBase(TMotor::Sqlite);
         if (HasFatalFailure())
             return;
@@ -57,12 +56,13 @@ protected:
         mangueras = new TDBGrid(&pagina);
         caja->addWidget(bombas);
         caja->addWidget(mangueras);
-        bombas->PonDataSource(dme->DSPumps, {{"Pump_ID", "ID"}, {"Loop", "Puerto"}, {"Pump_Name", "Nombre"}});
-        mangueras->PonDataSource(dme->DSHoses, {{"Hose_ID", "Id"}, {"Grade", "Producto"}, {"Nada", "Sin campo"}});
+        bombas->PonDataSource(dme->DSPumps,
+                              {{"Pump_ID", "ID"}, {"Loop", "Puerto"}, {"Pump_Name", "Nombre"}});
+        mangueras->PonDataSource(dme->DSHoses,
+                                 {{"Hose_ID", "Id"}, {"Grade", "Producto"}, {"Nada", "Sin campo"}});
         pagina.show();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         delete bombas;
         delete mangueras;
         Libera();
@@ -72,13 +72,14 @@ protected:
     TDBGrid *mangueras = nullptr;
 };
 
-TEST_F(Rejilla, ModelStaysConsistentThroughRowChangesOfItsTable)
-{
+TEST_F(Rejilla, ModelStaysConsistentThroughRowChangesOfItsTable) {
     GAvisos.clear();
     const auto anterior = qInstallMessageHandler(AnotaAviso);
     {
-        QAbstractItemModelTester t1(bombas->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
-        QAbstractItemModelTester t2(mangueras->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        QAbstractItemModelTester t1(bombas->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+        QAbstractItemModelTester t2(mangueras->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
         // Insert and leave, insert and cancel, move the master, delete, refresh.
         QTest::keyClick(bombas, Qt::Key_Insert);
         VeACelda(bombas, 2, "Nombre");
@@ -101,10 +102,10 @@ TEST_F(Rejilla, ModelStaysConsistentThroughRowChangesOfItsTable)
     EXPECT_EQ(bombas->currentIndex().row(), dme->TPumps->RecNo());
 }
 
-TEST_F(Rejilla, ColumnWithoutFieldShowsNothingAndCannotBeEdited)
-{
+TEST_F(Rejilla, ColumnWithoutFieldShowsNothingAndCannotBeEdited) {
     const int c = Columna(mangueras, "Sin campo");
-    EXPECT_EQ(mangueras->model()->headerData(c, Qt::Horizontal).toString(), QStringLiteral("Sin campo"));
+    EXPECT_EQ(mangueras->model()->headerData(c, Qt::Horizontal).toString(),
+              QStringLiteral("Sin campo"));
     EXPECT_FALSE(mangueras->model()->index(0, c).data().isValid());
     EXPECT_FALSE(mangueras->model()->flags(mangueras->model()->index(0, c)) & Qt::ItemIsEditable);
     VeACelda(mangueras, 0, "Sin campo");
@@ -113,9 +114,10 @@ TEST_F(Rejilla, ColumnWithoutFieldShowsNothingAndCannotBeEdited)
     EXPECT_EQ(dme->THoses->Estado(), TEstadoTabla::Navegando);
 }
 
-TEST_F(Rejilla, RowIndicatorMarksTheCurrentRowAndItsState)
-{
-    auto marca = [this](int fila) { return bombas->model()->headerData(fila, Qt::Vertical).toString(); };
+TEST_F(Rejilla, RowIndicatorMarksTheCurrentRowAndItsState) {
+    auto marca = [this](int fila) {
+        return bombas->model()->headerData(fila, Qt::Vertical).toString();
+    };
     EXPECT_EQ(marca(0), MarcaIndicador(TEstadoTabla::Navegando));
     EXPECT_EQ(marca(1), QString());
     EscribeEnCelda(bombas, 1, "Nombre", QStringLiteral("X"), false);

@@ -22,8 +22,7 @@ using ::testing::IsEmpty;
 namespace {
 
 // "field|title|width" per column; width 0 where the column takes the field's own.
-QStringList DescribeColumnas(const TDBGrid *g)
-{
+QStringList DescribeColumnas(const TDBGrid *g) {
     QStringList d;
     for (int c = 0; c < g->model()->columnCount(); ++c) {
         const int ancho = g->Modelo()->Columna(c).Ancho;
@@ -36,8 +35,7 @@ QStringList DescribeColumnas(const TDBGrid *g)
 }
 
 // The grid's first row whose column shows the text (rows come in the database's order).
-int FilaCon(const TDBGrid *g, const char *columna, const char *texto)
-{
+int FilaCon(const TDBGrid *g, const char *columna, const char *texto) {
     for (int r = 0; r < g->model()->rowCount(); ++r)
         if (Celda(g, r, columna) == QLatin1String(texto))
             return r;
@@ -45,8 +43,7 @@ int FilaCon(const TDBGrid *g, const char *columna, const char *texto)
     return 0;
 }
 
-void EscribeEnEditor(QLineEdit *e, const QString &texto)
-{
+void EscribeEnEditor(QLineEdit *e, const QString &texto) {
     e->setFocus();
     QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
     if (texto.isEmpty())
@@ -59,23 +56,20 @@ void EscribeEnEditor(QLineEdit *e, const QString &texto)
 
 class Configuracion : public FixtureBD, public ::testing::TestWithParam<TMotor> {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(carpeta.isValid());
         anterior = QDir::currentPath();
-        QDir::setCurrent(carpeta.path());   // position windows keep their daily log here
+        QDir::setCurrent(carpeta.path()); // position windows keep their daily log here
         PreparaBase(GetParam());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ventana.reset();
         DME = nullptr;
         Libera();
         QDir::setCurrent(anterior);
     }
     // The data module over the prepared database, then the window, shown on its page.
-    TFEnabler &Ventana()
-    {
+    TFEnabler &Ventana() {
         Abre();
         DME = dme.get();
         ventana = std::make_unique<TFEnabler>(nullptr, &guion);
@@ -94,15 +88,15 @@ protected:
 
 class ConfiguracionSqlite : public Configuracion {};
 
-TEST_P(ConfiguracionSqlite, PagesGroupsAndGridsAreLaidOutAsDesigned)
-{
+TEST_P(ConfiguracionSqlite, PagesGroupsAndGridsAreLaidOutAsDesigned) {
     TFEnabler &w = Ventana();
     ASSERT_EQ(w.PageControl2->parentWidget(), w.TabSheet6);
     ASSERT_EQ(w.PageControl2->count(), 3);
     EXPECT_EQ(w.PageControl2->widget(0), w.TabSheet2);
     EXPECT_EQ(w.PageControl2->widget(1), w.TabSheet4);
     EXPECT_EQ(w.PageControl2->widget(2), w.TabSheet5);
-    EXPECT_THAT((QStringList{w.PageControl2->tabText(0), w.PageControl2->tabText(1), w.PageControl2->tabText(2)}),
+    EXPECT_THAT((QStringList{w.PageControl2->tabText(0), w.PageControl2->tabText(1),
+                             w.PageControl2->tabText(2)}),
                 ElementsAre("Puertos", "Posiciones de carga", "Tanques"));
     EXPECT_EQ(w.PageControl2->currentWidget(), w.TabSheet4);
 
@@ -123,84 +117,98 @@ TEST_P(ConfiguracionSqlite, PagesGroupsAndGridsAreLaidOutAsDesigned)
     EXPECT_EQ(w.Label1->text(), QStringLiteral("Tipo"));
     EXPECT_EQ(w.Label2->text(), QStringLiteral("Parametros"));
 
-    EXPECT_THAT(DescribeColumnas(w.DBGrid1), ElementsAre("Loop_ID|ID|0", "Port_Name|Nombre|0", "protocol|protocolo|0"));
-    EXPECT_THAT(DescribeColumnas(w.DBGrid5),
-                ElementsAre("Grade_ID|ID|0", "Grade_Name|Nombre|0", "price|Precio|81",
-                            "Price_Profile_ID|Precio_Profile_ID|0", "Grade_Description|Descripcion|0",
-                            "Allocation_Limit|Allocation_Limit|0", "Alloc_Limit_Type|Alloc_Limit_Type|0",
-                            "Oil_Company_Code|Oil_Company_Code|0", "Tax_Link|Tax_Link|0", "Group_Link|Group_Link|0",
-                            "Delivery_Timeout|Delivery_Timeout|0", "Price_Pole_Segment|Price_Pole_Segment|0",
-                            "Grade_Type|Grade_Type|0", "Grade1_ID|Grade1_ID|0", "Grade2_ID|Grade2_ID|0",
-                            "Blend_Ratio|Blend_Ratio|0"));
-    EXPECT_THAT(DescribeColumnas(w.DBGrid4), ElementsAre("Nombre|Nombre|0", "Grade_Price|Precio|81"));
+    EXPECT_THAT(DescribeColumnas(w.DBGrid1),
+                ElementsAre("Loop_ID|ID|0", "Port_Name|Nombre|0", "protocol|protocolo|0"));
+    EXPECT_THAT(
+        DescribeColumnas(w.DBGrid5),
+        ElementsAre("Grade_ID|ID|0", "Grade_Name|Nombre|0", "price|Precio|81",
+                    "Price_Profile_ID|Precio_Profile_ID|0", "Grade_Description|Descripcion|0",
+                    "Allocation_Limit|Allocation_Limit|0", "Alloc_Limit_Type|Alloc_Limit_Type|0",
+                    "Oil_Company_Code|Oil_Company_Code|0", "Tax_Link|Tax_Link|0",
+                    "Group_Link|Group_Link|0", "Delivery_Timeout|Delivery_Timeout|0",
+                    "Price_Pole_Segment|Price_Pole_Segment|0", "Grade_Type|Grade_Type|0",
+                    "Grade1_ID|Grade1_ID|0", "Grade2_ID|Grade2_ID|0", "Blend_Ratio|Blend_Ratio|0"));
+    EXPECT_THAT(DescribeColumnas(w.DBGrid4),
+                ElementsAre("Nombre|Nombre|0", "Grade_Price|Precio|81"));
     EXPECT_THAT(DescribeColumnas(w.DBGrid2),
-                ElementsAre("Pump_ID|ID|33", "Logical_Number|Num|36", "Loop_ID|P_ID|23", "Loop|Puerto|46",
-                            "Polling_Address|Dir|54", "Pump_Type_ID|Tipo_ID|23", "PumpType|Tipo|71",
-                            "Pump_Name|Nombre|92", "Pump_Display_ID|Display_ID|38", "Pump_Profile_ID|Profile_ID|34",
-                            "Attendant_ID|Att_ID|35", "Serial_Number|NS|25", "Price_1_Level|Price_1_Level|0",
-                            "Price_2_Level|Price_2_Level|0", "Pump_History|History|0"));
+                ElementsAre("Pump_ID|ID|33", "Logical_Number|Num|36", "Loop_ID|P_ID|23",
+                            "Loop|Puerto|46", "Polling_Address|Dir|54", "Pump_Type_ID|Tipo_ID|23",
+                            "PumpType|Tipo|71", "Pump_Name|Nombre|92",
+                            "Pump_Display_ID|Display_ID|38", "Pump_Profile_ID|Profile_ID|34",
+                            "Attendant_ID|Att_ID|35", "Serial_Number|NS|25",
+                            "Price_1_Level|Price_1_Level|0", "Price_2_Level|Price_2_Level|0",
+                            "Pump_History|History|0"));
     EXPECT_THAT(DescribeColumnas(w.DBGrid3),
-                ElementsAre("Hose_ID|Id|47", "Hose_number|Num|43", "Pump_ID|Bomba_ID|32", "Grade_ID|Producto_ID|0",
-                            "Grade|Producto|0", "Tank_ID|Tanque_ID|50", "Volume_Total|VolumenTotal|53",
-                            "Tank2_ID|Tank2_ID|0", "Mechanical_Total|TotalMecanico|0", "Money_Total|DineroTotal|0",
+                ElementsAre("Hose_ID|Id|47", "Hose_number|Num|43", "Pump_ID|Bomba_ID|32",
+                            "Grade_ID|Producto_ID|0", "Grade|Producto|0", "Tank_ID|Tanque_ID|50",
+                            "Volume_Total|VolumenTotal|53", "Tank2_ID|Tank2_ID|0",
+                            "Mechanical_Total|TotalMecanico|0", "Money_Total|DineroTotal|0",
                             "Theoretical_Total|TotalTeorico|0"));
-    EXPECT_THAT(DescribeColumnas(w.DBGrid6),
-                ElementsAre("Tank_ID|ID|29", "Grade_ID|P_ID|34", "Producto|Producto|0", "Tank_Name|Nombre|61",
-                            "Tank_Number|Numero|29", "Capacity|Capacidad|61", "Gauge_Volume|Volumen|0",
-                            "Water_Volume|Vol Agua|0", "Temperature|Temp|44", "Gauge_TC_Volume|Volumen TC|0",
-                            "Gauge_alarms|Alarmas|92", "Water_Level|NivelAgua|0", "Tank_Description|Descripcion|90",
-                            "Gauge_Level|Nivel|0", "Theoretical_Volume|VolumenTeorico|0", "Dip_Level|Dip_Level|0",
-                            "Dip_Volume|Dip_Volume|0", "Average_Cost|Average_Cost|0",
-                            "Strapped_Tank_ID|Strapped_Tank_ID|0", "Ullage|Ullage|0", "Tank_Type|TipoTanque|0",
-                            "Diameter|Diameter|0", "Low_Volume_Warning|Low_Volume_Warning|0",
-                            "Low_Volume_Alarm|Low_Volume_Alarm|0", "Hi_Volume_Warning|Hi_Volume_Warning|0",
-                            "Hi_Volume_Alarm|Hi_Volume_Alarm|0", "Hi_Water_Alarm|Hi_Water_Alarm|0",
-                            "Probe_Number|Probe_Number|0"));
+    EXPECT_THAT(
+        DescribeColumnas(w.DBGrid6),
+        ElementsAre(
+            "Tank_ID|ID|29", "Grade_ID|P_ID|34", "Producto|Producto|0", "Tank_Name|Nombre|61",
+            "Tank_Number|Numero|29", "Capacity|Capacidad|61", "Gauge_Volume|Volumen|0",
+            "Water_Volume|Vol Agua|0", "Temperature|Temp|44", "Gauge_TC_Volume|Volumen TC|0",
+            "Gauge_alarms|Alarmas|92", "Water_Level|NivelAgua|0", "Tank_Description|Descripcion|90",
+            "Gauge_Level|Nivel|0", "Theoretical_Volume|VolumenTeorico|0", "Dip_Level|Dip_Level|0",
+            "Dip_Volume|Dip_Volume|0", "Average_Cost|Average_Cost|0",
+            "Strapped_Tank_ID|Strapped_Tank_ID|0", "Ullage|Ullage|0", "Tank_Type|TipoTanque|0",
+            "Diameter|Diameter|0", "Low_Volume_Warning|Low_Volume_Warning|0",
+            "Low_Volume_Alarm|Low_Volume_Alarm|0", "Hi_Volume_Warning|Hi_Volume_Warning|0",
+            "Hi_Volume_Alarm|Hi_Volume_Alarm|0", "Hi_Water_Alarm|Hi_Water_Alarm|0",
+            "Probe_Number|Probe_Number|0"));
 
     // Grids edit in place, move by Tab, and show a row indicator.
     for (TDBGrid *g : {w.DBGrid1, w.DBGrid2, w.DBGrid3, w.DBGrid4, w.DBGrid5, w.DBGrid6}) {
         EXPECT_TRUE(g->tabKeyNavigation()) << Texto(g->objectName());
         EXPECT_TRUE(g->editTriggers() & QAbstractItemView::AnyKeyPressed) << Texto(g->objectName());
         EXPECT_EQ(g->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
-        EXPECT_FALSE(g->model()->headerData(g->currentIndex().row(), Qt::Vertical).toString().isEmpty())
+        EXPECT_FALSE(
+            g->model()->headerData(g->currentIndex().row(), Qt::Vertical).toString().isEmpty())
             << Texto(g->objectName());
     }
-    for (TDBNavigator *n : {w.DBNavigator1, w.DBNavigator2, w.DBNavigator3, w.DBNavigator4, w.DBNavigator5,
-                            w.DBNavigator6})
+    for (TDBNavigator *n : {w.DBNavigator1, w.DBNavigator2, w.DBNavigator3, w.DBNavigator4,
+                            w.DBNavigator5, w.DBNavigator6})
         EXPECT_EQ(n->VisibleButtons(), TodosLosBotones()) << Texto(n->objectName());
     EXPECT_EQ(w.DBNavigator7->VisibleButtons(),
               Botones({TBotonNavegador::Edit, TBotonNavegador::Post, TBotonNavegador::Refresh}));
     EXPECT_EQ(Habilitados(w.DBNavigator7), "------E--R");
 }
 
-TEST_P(ConfiguracionSqlite, LookedUpColumnsShowTheNamesAndPricesOfLevelOne)
-{
+TEST_P(ConfiguracionSqlite, LookedUpColumnsShowTheNamesAndPricesOfLevelOne) {
     TFEnabler &w = Ventana();
     const struct {
         TDBGrid *rejilla;
         int fila;
         const char *columna, *esperado;
     } casos[] = {
-        {w.DBGrid1, 1, "protocolo", "Wayne"},      {w.DBGrid2, 2, "Puerto", "COM2"},
-        {w.DBGrid2, 0, "Tipo", "Gilbarco Advantage"}, {w.DBGrid3, 1, "Producto", "Premium"},
-        {w.DBGrid6, 2, "Producto", "Diesel"},       {w.DBGrid4, FilaCon(w.DBGrid4, "Precio", "23.25"), "Nombre", "Premium"},
-        {w.DBGrid5, 1, "Precio", "23.25"},          {w.DBGrid6, 0, "Temp", "21.3"},
+        {w.DBGrid1, 1, "protocolo", "Wayne"},
+        {w.DBGrid2, 2, "Puerto", "COM2"},
+        {w.DBGrid2, 0, "Tipo", "Gilbarco Advantage"},
+        {w.DBGrid3, 1, "Producto", "Premium"},
+        {w.DBGrid6, 2, "Producto", "Diesel"},
+        {w.DBGrid4, FilaCon(w.DBGrid4, "Precio", "23.25"), "Nombre", "Premium"},
+        {w.DBGrid5, 1, "Precio", "23.25"},
+        {w.DBGrid6, 0, "Temp", "21.3"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(Texto(Celda(c.rejilla, c.fila, c.columna)), c.esperado)
             << Texto(c.rejilla->objectName()) << " " << c.columna;
 
     // The products' price follows the prices grid.
-    EscribeEnCelda(w.DBGrid4, FilaCon(w.DBGrid4, "Precio", "23.25"), "Precio", QStringLiteral("24.1"));
+    EscribeEnCelda(w.DBGrid4, FilaCon(w.DBGrid4, "Precio", "23.25"), "Precio",
+                   QStringLiteral("24.1"));
     Pulsa(w.DBNavigator4, TBotonNavegador::Post);
     EXPECT_EQ(Celda(w.DBGrid5, 1, "Precio"), QStringLiteral("24.1"));
     EXPECT_THAT(Mensajes(), IsEmpty());
 }
 
-TEST_P(Configuracion, LookupWithoutMatchIsEmptyAndAPickSetsTheKey)
-{
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Loops set Protocol_ID = 99 where Loop_ID = 1")));
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Pumps set Pump_Type_ID = 99, Loop_ID = 99 where Pump_ID = 1")));
+TEST_P(Configuracion, LookupWithoutMatchIsEmptyAndAPickSetsTheKey) {
+    ASSERT_TRUE(
+        base->Ejecuta(QStringLiteral("update Loops set Protocol_ID = 99 where Loop_ID = 1")));
+    ASSERT_TRUE(base->Ejecuta(
+        QStringLiteral("update Pumps set Pump_Type_ID = 99, Loop_ID = 99 where Pump_ID = 1")));
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Hoses set Grade_ID = 99 where Hose_ID = 1")));
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Tanks set Grade_ID = 99 where Tank_ID = 1")));
     TFEnabler &w = Ventana();
@@ -210,11 +218,16 @@ TEST_P(Configuracion, LookupWithoutMatchIsEmptyAndAPickSetsTheKey)
         const char *columna, *nombre, *consulta;
         int clave;
     } casos[] = {
-        {w.DBGrid1, w.DBNavigator1, "protocolo", "Wayne", "select Protocol_ID from Loops where Loop_ID = 1", 2},
-        {w.DBGrid2, w.DBNavigator2, "Tipo", "Wayne Vista", "select Pump_Type_ID from Pumps where Pump_ID = 1", 2},
-        {w.DBGrid2, w.DBNavigator2, "Puerto", "COM2", "select Loop_ID from Pumps where Pump_ID = 1", 2},
-        {w.DBGrid3, w.DBNavigator3, "Producto", "Diesel", "select Grade_ID from Hoses where Hose_ID = 1", 3},
-        {w.DBGrid6, w.DBNavigator6, "Producto", "Premium", "select Grade_ID from Tanks where Tank_ID = 1", 2},
+        {w.DBGrid1, w.DBNavigator1, "protocolo", "Wayne",
+         "select Protocol_ID from Loops where Loop_ID = 1", 2},
+        {w.DBGrid2, w.DBNavigator2, "Tipo", "Wayne Vista",
+         "select Pump_Type_ID from Pumps where Pump_ID = 1", 2},
+        {w.DBGrid2, w.DBNavigator2, "Puerto", "COM2", "select Loop_ID from Pumps where Pump_ID = 1",
+         2},
+        {w.DBGrid3, w.DBNavigator3, "Producto", "Diesel",
+         "select Grade_ID from Hoses where Hose_ID = 1", 3},
+        {w.DBGrid6, w.DBNavigator6, "Producto", "Premium",
+         "select Grade_ID from Tanks where Tank_ID = 1", 2},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.columna) + " " + c.nombre);
@@ -225,16 +238,17 @@ TEST_P(Configuracion, LookupWithoutMatchIsEmptyAndAPickSetsTheKey)
         EXPECT_EQ(Valor(QString::fromLatin1(c.consulta)).toInt(), c.clave);
     }
     EXPECT_THAT(ElementosDeLista(w.DBGrid2, 1, "Puerto"), ElementsAre("COM1", "COM2"));
-    EXPECT_THAT(ElementosDeLista(w.DBGrid4, 0, "Nombre"), ElementsAre("Magna", "Premium", "Diesel"));
+    EXPECT_THAT(ElementosDeLista(w.DBGrid4, 0, "Nombre"),
+                ElementsAre("Magna", "Premium", "Diesel"));
     EXPECT_THAT(Mensajes(), IsEmpty());
 }
 
-TEST_P(Configuracion, HosesFollowThePumpAndANewHoseTakesItsPumpId)
-{
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
-        "insert into Pumps (Pump_ID, Pump_Type_ID, Loop_ID, Pump_Name, Logical_Number) values (5, 1, 1, 'Bomba 5', 5)")));
+TEST_P(Configuracion, HosesFollowThePumpAndANewHoseTakesItsPumpId) {
+    ASSERT_TRUE(
+        base->Ejecuta(QStringLiteral("insert into Pumps (Pump_ID, Pump_Type_ID, Loop_ID, "
+                                     "Pump_Name, Logical_Number) values (5, 1, 1, 'Bomba 5', 5)")));
     TFEnabler &w = Ventana();
-    EXPECT_EQ(w.DBGrid3->model()->rowCount(), 3);   // pump 1's
+    EXPECT_EQ(w.DBGrid3->model()->rowCount(), 3); // pump 1's
 
     VeACelda(w.DBGrid2, 1, "Nombre");
     EXPECT_EQ(dme->TPumps->RecNo(), 1);
@@ -261,8 +275,7 @@ TEST_P(Configuracion, HosesFollowThePumpAndANewHoseTakesItsPumpId)
     EXPECT_EQ(w.DBGrid3->model()->rowCount(), 3);
 }
 
-TEST_P(Configuracion, LeavingAnUntouchedNewRowDropsIt)
-{
+TEST_P(Configuracion, LeavingAnUntouchedNewRowDropsIt) {
     TFEnabler &w = Ventana();
     const int filas = w.DBGrid2->model()->rowCount();
     // Down from the last row adds one; up again leaves it.
@@ -287,8 +300,7 @@ TEST_P(Configuracion, LeavingAnUntouchedNewRowDropsIt)
     EXPECT_THAT(Mensajes(), IsEmpty());
 }
 
-TEST_P(Configuracion, CtrlDeleteInAGridAsksFirst)
-{
+TEST_P(Configuracion, CtrlDeleteInAGridAsksFirst) {
     TFEnabler &w = Ventana();
     for (const bool ok : {false, true}) {
         const int antes = Valor(QStringLiteral("select count(*) from Tanks")).toInt();
@@ -297,21 +309,20 @@ TEST_P(Configuracion, CtrlDeleteInAGridAsksFirst)
         VeACelda(w.DBGrid6, 0, "Nombre");
         QTest::keyClick(w.DBGrid6, Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_THAT(Mensajes(), ElementsAre("Delete record?"));
-        EXPECT_EQ(Valor(QStringLiteral("select count(*) from Tanks")).toInt(), ok ? antes - 1 : antes);
+        EXPECT_EQ(Valor(QStringLiteral("select count(*) from Tanks")).toInt(),
+                  ok ? antes - 1 : antes);
         EXPECT_EQ(w.DBGrid6->model()->rowCount(), ok ? antes - 1 : antes);
     }
 }
 
-TEST_P(Configuracion, CellTextThatDoesNotFitIsRefusedAndTheOldValueStays)
-{
+TEST_P(Configuracion, CellTextThatDoesNotFitIsRefusedAndTheOldValueStays) {
     TFEnabler &w = Ventana();
     const struct {
         const char *columna, *texto;
     } casos[] = {
-        {"Num", "abc"},      // letters in a smallint
-        {"Num", "40000"},    // out of a smallint's range
-        {"Dir", "-32769"},
-        {"ID", "3000000000"},   // out of an integer's range
+        {"Num", "abc"},                             // letters in a smallint
+        {"Num", "40000"},                           // out of a smallint's range
+        {"Dir", "-32769"},    {"ID", "3000000000"}, // out of an integer's range
         {"Profile_ID", "1x"},
     };
     for (const auto &c : casos) {
@@ -330,15 +341,15 @@ TEST_P(Configuracion, CellTextThatDoesNotFitIsRefusedAndTheOldValueStays)
     Pulsa(w.DBNavigator2, TBotonNavegador::Post);
     EXPECT_EQ(Valor(QStringLiteral("select Serial_Number from Pumps where Pump_ID = 1")).toString(),
               QStringLiteral("ABCDEFGHIJ"));
-    EXPECT_EQ(Valor(QStringLiteral("select Logical_Number from Pumps where Pump_ID = 1")).toInt(), 1);
+    EXPECT_EQ(Valor(QStringLiteral("select Logical_Number from Pumps where Pump_ID = 1")).toInt(),
+              1);
 }
 
-TEST_P(Configuracion, PostRefusedWhenMovingKeepsTheRowInEditWithTheUsersValues)
-{
+TEST_P(Configuracion, PostRefusedWhenMovingKeepsTheRowInEditWithTheUsersValues) {
     TFEnabler &w = Ventana();
-    EscribeEnCelda(w.DBGrid2, 0, "ID", QStringLiteral("2"));   // pump 2 exists
+    EscribeEnCelda(w.DBGrid2, 0, "ID", QStringLiteral("2")); // pump 2 exists
     EscribeEnCelda(w.DBGrid2, 0, "Nombre", QStringLiteral("Cambiada"));
-    VeACelda(w.DBGrid2, 1, "Nombre");   // moving posts
+    VeACelda(w.DBGrid2, 1, "Nombre"); // moving posts
     ASSERT_EQ(dialogos.Vistos.size(), 1);
     EXPECT_EQ(dialogos.Vistos[0].icono, TIconoMensaje::Error);
     EXPECT_EQ(dme->TPumps->Estado(), TEstadoTabla::Editando);
@@ -354,8 +365,7 @@ TEST_P(Configuracion, PostRefusedWhenMovingKeepsTheRowInEditWithTheUsersValues)
     EXPECT_EQ(Celda(w.DBGrid2, 0, "Nombre"), QStringLiteral("Bomba 1"));
 }
 
-TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText)
-{
+TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText) {
     TFEnabler &w = Ventana();
     QStringList elementos;
     for (int i = 0; i < w.DBComboBox1->count(); ++i)
@@ -366,10 +376,10 @@ TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText)
     const struct {
         const char *texto;
         bool aceptado;
-        const char *guardado;   // nullptr: NULL
+        const char *guardado; // nullptr: NULL
     } casos[] = {
-        {"9", true, "9"},         {"-32768", true, "-32768"}, {"x", false, "-32768"},
-        {"32768", false, "-32768"}, {"", true, nullptr},      {"4", true, "4"},
+        {"9", true, "9"},           {"-32768", true, "-32768"}, {"x", false, "-32768"},
+        {"32768", false, "-32768"}, {"", true, nullptr},        {"4", true, "4"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string("\"") + c.texto + "\"");
@@ -378,25 +388,29 @@ TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText)
         EXPECT_EQ(dme->TGlobalSet->Estado(), TEstadoTabla::Editando);
         Pulsa(w.DBNavigator7, TBotonNavegador::Post);
         EXPECT_EQ(dialogos.Vistos.size(), c.aceptado ? 0 : 1);
-        const QVariant v = Valor(QStringLiteral("select Tank_gauge_type from Global_Settings where Site_ID = 1"));
+        const QVariant v =
+            Valor(QStringLiteral("select Tank_gauge_type from Global_Settings where Site_ID = 1"));
         if (c.guardado)
             EXPECT_EQ(v.toString(), QLatin1String(c.guardado));
         else
             EXPECT_TRUE(v.isNull()) << Texto(v.toString());
-        EXPECT_EQ(w.DBComboBox1->currentText(), c.guardado ? QLatin1String(c.guardado) : QLatin1String(""));
+        EXPECT_EQ(w.DBComboBox1->currentText(),
+                  c.guardado ? QLatin1String(c.guardado) : QLatin1String(""));
     }
     // Picked from the list.
     w.DBComboBox1->setFocus();
     QTest::keyClick(w.DBComboBox1, Qt::Key_Down);
     EXPECT_EQ(w.DBComboBox1->currentText(), QStringLiteral("5"));
     Pulsa(w.DBNavigator7, TBotonNavegador::Post);
-    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_type from Global_Settings where Site_ID = 1")).toInt(), 5);
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_type from Global_Settings where Site_ID = 1"))
+                  .toInt(),
+              5);
 }
 
-TEST_P(Configuracion, TankGaugeEditorsEditTheFirstRowOnlyAndTakeFortyCharacters)
-{
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
-        "insert into Global_Settings (Site_ID, Site_Name, Tank_gauge_type, Tank_gauge_pars) values (2, 'Otra', 5, 'segunda')")));
+TEST_P(Configuracion, TankGaugeEditorsEditTheFirstRowOnlyAndTakeFortyCharacters) {
+    ASSERT_TRUE(base->Ejecuta(
+        QStringLiteral("insert into Global_Settings (Site_ID, Site_Name, Tank_gauge_type, "
+                       "Tank_gauge_pars) values (2, 'Otra', 5, 'segunda')")));
     TFEnabler &w = Ventana();
     EXPECT_EQ(w.DBComboBox1->currentText(), QStringLiteral("0"));
     EXPECT_EQ(w.DBEdit1->text(), QString());
@@ -404,25 +418,29 @@ TEST_P(Configuracion, TankGaugeEditorsEditTheFirstRowOnlyAndTakeFortyCharacters)
     const QString cuarenta = QStringLiteral("COM3:9600,N,8,1;sondas=1,2,3;intervalo=5");
     ASSERT_EQ(cuarenta.size(), 40);
     EscribeEnEditor(w.DBEdit1, cuarenta + QStringLiteral("XYZ"));
-    EXPECT_EQ(w.DBEdit1->text(), cuarenta);   // the 41st character does not go in
+    EXPECT_EQ(w.DBEdit1->text(), cuarenta); // the 41st character does not go in
     EXPECT_EQ(Habilitados(w.DBNavigator7), "-------S-R");
     Pulsa(w.DBNavigator7, TBotonNavegador::Post);
     EXPECT_THAT(Mensajes(), IsEmpty());
-    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_pars from Global_Settings where Site_ID = 1")).toString(),
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_pars from Global_Settings where Site_ID = 1"))
+                  .toString(),
               cuarenta);
-    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_pars from Global_Settings where Site_ID = 2")).toString(),
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_pars from Global_Settings where Site_ID = 2"))
+                  .toString(),
               QStringLiteral("segunda"));
-    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_type from Global_Settings where Site_ID = 2")).toInt(), 5);
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_type from Global_Settings where Site_ID = 2"))
+                  .toInt(),
+              5);
 
     // Another program's change shows after a refresh.
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Global_Settings set Tank_gauge_type = 3 where Site_ID = 1")));
+    ASSERT_TRUE(base->Ejecuta(
+        QStringLiteral("update Global_Settings set Tank_gauge_type = 3 where Site_ID = 1")));
     Pulsa(w.DBNavigator7, TBotonNavegador::Refresh);
     EXPECT_EQ(w.DBComboBox1->currentText(), QStringLiteral("3"));
     EXPECT_EQ(w.DBEdit1->text(), cuarenta);
 }
 
-TEST_P(Configuracion, TablesThatDidNotOpenLeaveTheirControlsEmptyAndDisabled)
-{
+TEST_P(Configuracion, TablesThatDidNotOpenLeaveTheirControlsEmptyAndDisabled) {
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("drop table Tanks")));
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("drop table Global_Settings")));
     TFEnabler &w = Ventana();
@@ -440,10 +458,12 @@ TEST_P(Configuracion, TablesThatDidNotOpenLeaveTheirControlsEmptyAndDisabled)
     EXPECT_EQ(Habilitados(w.DBNavigator2), "--NLIDE--R");
     EscribeEnCelda(w.DBGrid1, 0, "Nombre", QStringLiteral("COM8"));
     Pulsa(w.DBNavigator1, TBotonNavegador::Post);
-    EXPECT_EQ(Valor(QStringLiteral("select Port_Name from Loops where Loop_ID = 1")).toString(), QStringLiteral("COM8"));
+    EXPECT_EQ(Valor(QStringLiteral("select Port_Name from Loops where Loop_ID = 1")).toString(),
+              QStringLiteral("COM8"));
     EXPECT_THAT(Mensajes(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Configuracion, ::testing::Values(TMotor::Sqlite, TMotor::Postgres),
+INSTANTIATE_TEST_SUITE_P(Motores, Configuracion,
+                         ::testing::Values(TMotor::Sqlite, TMotor::Postgres), NombreParametro);
+INSTANTIATE_TEST_SUITE_P(Motores, ConfiguracionSqlite, ::testing::Values(TMotor::Sqlite),
                          NombreParametro);
-INSTANTIATE_TEST_SUITE_P(Motores, ConfiguracionSqlite, ::testing::Values(TMotor::Sqlite), NombreParametro);
