@@ -39,7 +39,7 @@ inline void VeACelda(TDBGrid *g, int fila, const char *columna) {
 }
 
 // Types into the cell as a user does: the first key opens the editor, the rest go to it,
-// and Return (or nothing, with alFinal false) ends the typing.
+// and Return ends the typing (with confirma false the editor stays open).
 inline void EscribeEnCelda(TDBGrid *g, int fila, const char *columna, const QString &texto,
                            bool confirma = true) {
     VeACelda(g, fila, columna);
