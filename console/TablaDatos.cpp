@@ -403,6 +403,7 @@ void TTabla::PonMaestro(TFuenteDatos *maestro, const QString &campoMaestro,
     FCampoDetalle = campoDetalle;
     TTabla *m = maestro->DataSet();
     m->FDetalles.append(this);
+    connect(this, &QObject::destroyed, m, [m, this] { m->FDetalles.removeAll(this); });
     connect(m, &TTabla::filaActualCambiada, this, [this] { RefiltraDetalle(); });
     // The master's link value may also change in place (edited, refreshed).
     auto siCambia = [this] {
