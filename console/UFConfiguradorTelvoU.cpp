@@ -225,7 +225,20 @@ void TFEnabler::EscribeBitacora(const QString &Linea)
 {
     LB1->addItem(Linea);
     StatusBar1->showMessage(Linea);
-    LB1->setCurrentRow(LB1->count() - 1);
+    // The last line is selected and scrolled into view once per pass of the event loop:
+    // done for every line, selecting costs more than the append itself, and scrolling lays
+    // out the whole list each time.
+    if (!FBitacoraPorMostrar) {
+        FBitacoraPorMostrar = true;
+        QTimer::singleShot(0, this, [this] { MuestraUltimaLinea(); });
+    }
+}
+
+void TFEnabler::MuestraUltimaLinea()
+{
+    FBitacoraPorMostrar = false;
+    if (LB1->count() > 0)
+        LB1->setCurrentRow(LB1->count() - 1); // selects it and scrolls it into view
 }
 
 TEnbSessionX *TFEnabler::ObtenSesion() const

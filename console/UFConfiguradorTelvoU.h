@@ -177,6 +177,8 @@ private:
     bool FEnPaso = false;
 
     bool FMostrada = false; // FormShow runs on the first show only
+    void MuestraUltimaLinea();
+    bool FBitacoraPorMostrar = false;
 
     // ---- private members of the service monitor section
     bool CambiaProfile(std::int32_t Posicion, int Profile, const QString &Linea);

@@ -460,20 +460,24 @@ TEST_F(Consola, SessionEventsLogOneLineEach)
                             QStringLiteral("Posicion seleccionada :12")));
 }
 
-TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedAndInTheStatusBar)
+TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusBar)
 {
     TFEnabler &w = Abre();
     QStringList esperadas = Lineas();
-    for (int i = 0; i < 300; ++i) {
-        const QString linea = QStringLiteral("  linea %1 ").arg(i);
-        w.EscribeBitacora(linea);
-        esperadas << linea;
-        ASSERT_EQ(w.LB1->currentRow(), w.LB1->count() - 1);
+    for (int tanda = 0; tanda < 3; ++tanda) {
+        for (int i = 0; i < 100; ++i) {
+            const QString linea = QStringLiteral("  linea %1 %2 ").arg(tanda).arg(i);
+            w.EscribeBitacora(linea);
+            esperadas << linea;
+            ASSERT_EQ(w.StatusBar1->currentMessage(), linea);
+        }
+        QApplication::processEvents(); // the window gets to repaint
+        EXPECT_THAT(Lineas(), ElementsAreArray(esperadas));
+        QListWidgetItem *ultima = w.LB1->item(w.LB1->count() - 1);
+        EXPECT_EQ(w.LB1->currentItem(), ultima);
+        EXPECT_THAT(w.LB1->selectedItems(), ElementsAre(ultima));
+        EXPECT_TRUE(w.LB1->viewport()->rect().contains(w.LB1->visualItemRect(ultima)));
     }
-    EXPECT_THAT(Lineas(), ElementsAreArray(esperadas));
-    EXPECT_TRUE(w.LB1->item(w.LB1->count() - 1)->isSelected());
-    EXPECT_EQ(w.LB1->selectedItems().size(), 1);
-    EXPECT_EQ(w.StatusBar1->currentMessage(), esperadas.last());
 }
 
 TEST_F(Consola, AWindowsFailedSaleCommandReachesTheLogAndNoFile)
