@@ -20,16 +20,13 @@ TFEnabler *FEnabler = nullptr;
 
 namespace {
 
-template <class T>
-T *Nombrado(T *objeto, const char *nombre)
-{
+template <class T> T *Nombrado(T *objeto, const char *nombre) {
     objeto->setObjectName(QString::fromLatin1(nombre));
     return objeto;
 }
 
 QPushButton *Boton(QWidget *padre, const char *nombre, const QString &texto, int x, int y, int w,
-                   int h)
-{
+                   int h) {
     auto *b = Nombrado(new QPushButton(texto, padre), nombre);
     // The widths were made for a smaller font: a button grows to the right to show its text.
     b->setGeometry(x, y, std::max(w, b->sizeHint().width()), h);
@@ -38,8 +35,7 @@ QPushButton *Boton(QWidget *padre, const char *nombre, const QString &texto, int
 
 } // namespace
 
-TFEnabler::TFEnabler(QWidget *AOwner, TControlador *Controlador) : QMainWindow(AOwner)
-{
+TFEnabler::TFEnabler(QWidget *AOwner, TControlador *Controlador) : QMainWindow(AOwner) {
     setObjectName(QStringLiteral("FEnabler"));
     CreaComponentes();
     Session = new TEnbSessionX(this, Controlador);
@@ -56,14 +52,12 @@ TFEnabler::TFEnabler(QWidget *AOwner, TControlador *Controlador) : QMainWindow(A
     }
 }
 
-TFEnabler::~TFEnabler()
-{
+TFEnabler::~TFEnabler() {
     if (FEnabler == this)
         FEnabler = nullptr;
 }
 
-void TFEnabler::CreaComponentes()
-{
+void TFEnabler::CreaComponentes() {
     setWindowTitle(QStringLiteral("Configuracion y pruebas Telvo-U 1.060207"));
     resize(794, 637);
 
@@ -103,21 +97,21 @@ void TFEnabler::CreaComponentes()
     herramientas->addStretch(1);
     PageControl4->addTab(TabSheet8, QStringLiteral("Herramientas"));
 
-    GroupBox3 = Nombrado(new QGroupBox(QStringLiteral("Controlador de Bombas"), GroupBox2),
-                         "GroupBox3");
+    GroupBox3 =
+        Nombrado(new QGroupBox(QStringLiteral("Controlador de Bombas"), GroupBox2), "GroupBox3");
     GroupBox3->setGeometry(16, 16, 249, 89);
     STEstado = Nombrado(new QLabel(QStringLiteral("STEstado"), GroupBox3), "STEstado");
     STEstado->move(16, 16);
     BBIniciar = Boton(GroupBox3, "BBIniciar", QStringLiteral("Iniciar "), 8, 40, 105, 41);
     BBDetener = Boton(GroupBox3, "BBDetener", QStringLiteral("Detener"), 120, 40, 113, 41);
 
-    GroupBox9 = Nombrado(new QGroupBox(QStringLiteral("Ventas de la gasolinera"), GroupBox2),
-                         "GroupBox9");
+    GroupBox9 =
+        Nombrado(new QGroupBox(QStringLiteral("Ventas de la gasolinera"), GroupBox2), "GroupBox9");
     GroupBox9->setGeometry(280, 16, 305, 89);
-    ButDetenerVentas = Boton(GroupBox9, "ButDetenerVentas", QStringLiteral("Detener todas "), 16,
-                             40, 129, 33);
-    ButAutorizarVentas = Boton(GroupBox9, "ButAutorizarVentas", QStringLiteral("Autorizar todas"),
-                               160, 40, 129, 33);
+    ButDetenerVentas =
+        Boton(GroupBox9, "ButDetenerVentas", QStringLiteral("Detener todas "), 16, 40, 129, 33);
+    ButAutorizarVentas =
+        Boton(GroupBox9, "ButAutorizarVentas", QStringLiteral("Autorizar todas"), 160, 40, 129, 33);
 
     ButDesbloqueoAut =
         Boton(GroupBox2, "ButDesbloqueoAut",
@@ -129,10 +123,10 @@ void TFEnabler::CreaComponentes()
         Boton(GroupBox2, "ButFinDesbloqueo",
               QStringLiteral("Finalizar desbloqueo de posicion de carga"), 344, 160, 241, 25);
 
-    ButActualizar = Boton(GroupBox2, "ButActualizar", QStringLiteral("Actualizar"), 608, 24, 145,
-                          25);
-    ButSincronizar = Boton(GroupBox2, "ButSincronizar", QStringLiteral("sincronizar"), 608, 64,
-                           145, 25);
+    ButActualizar =
+        Boton(GroupBox2, "ButActualizar", QStringLiteral("Actualizar"), 608, 24, 145, 25);
+    ButSincronizar =
+        Boton(GroupBox2, "ButSincronizar", QStringLiteral("sincronizar"), 608, 64, 145, 25);
     ExitButton = Boton(GroupBox2, "ExitButton", QStringLiteral("Salir"), 608, 200, 145, 25);
 
     PageControl4->setCurrentWidget(TabSheet7);
@@ -164,8 +158,7 @@ void TFEnabler::CreaComponentes()
     TimerPasosDesbloqueo->start();
 }
 
-void TFEnabler::ConectaEventos()
-{
+void TFEnabler::ConectaEventos() {
     connect(Session, &TEnbSessionX::OnPumpSelectedEvent, this,
             &TFEnabler::SessionPumpSelectedEvent);
     connect(Session, &TEnbSessionX::OnServerError, this, &TFEnabler::SessionServerError);
@@ -176,13 +169,11 @@ void TFEnabler::ConectaEventos()
     connect(ButActualizar, &QPushButton::clicked, this, [this] { ButActualizarClick(); });
     connect(ButSincronizar, &QPushButton::clicked, this, [this] { ButSincronizarClick(); });
     connect(ButDetenerVentas, &QPushButton::clicked, this, [this] { ButDetenerVentasClick(); });
-    connect(ButAutorizarVentas, &QPushButton::clicked, this,
-            [this] { ButAutorizarVentasClick(); });
+    connect(ButAutorizarVentas, &QPushButton::clicked, this, [this] { ButAutorizarVentasClick(); });
     connect(ExitButton, &QPushButton::clicked, this, [this] { ExitButtonClick(); });
 }
 
-void TFEnabler::showEvent(QShowEvent *event)
-{
+void TFEnabler::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (FMostrada)
         return;
@@ -194,8 +185,7 @@ void TFEnabler::showEvent(QShowEvent *event)
     }
 }
 
-void TFEnabler::FormCreate()
-{
+void TFEnabler::FormCreate() {
     // The list exists afterwards whatever happens below, an exception included.
     struct CreaLista {
         QList<QPair<QString, TFPosCargaEnabler *>> &lista;
@@ -221,8 +211,7 @@ void TFEnabler::FormCreate()
     }
 }
 
-void TFEnabler::EscribeBitacora(const QString &Linea)
-{
+void TFEnabler::EscribeBitacora(const QString &Linea) {
     LB1->addItem(Linea);
     StatusBar1->showMessage(Linea);
     // The last line is selected and scrolled into view once per pass of the event loop:
@@ -234,66 +223,47 @@ void TFEnabler::EscribeBitacora(const QString &Linea)
     }
 }
 
-void TFEnabler::MuestraUltimaLinea()
-{
+void TFEnabler::MuestraUltimaLinea() {
     FBitacoraPorMostrar = false;
     if (LB1->count() > 0)
         LB1->setCurrentRow(LB1->count() - 1); // selects it and scrolls it into view
 }
 
-TEnbSessionX *TFEnabler::ObtenSesion() const
-{
-    return Session;
-}
+TEnbSessionX *TFEnabler::ObtenSesion() const { return Session; }
 
-void TFEnabler::SessionPumpSelectedEvent(QObject *, std::int16_t PumpNumber)
-{
+void TFEnabler::SessionPumpSelectedEvent(QObject *, std::int16_t PumpNumber) {
     EscribeBitacora(QStringLiteral("Posicion seleccionada :") + QString::number(PumpNumber));
 }
 
-void TFEnabler::SessionServerError(QObject *, std::int16_t ErrorCode)
-{
+void TFEnabler::SessionServerError(QObject *, std::int16_t ErrorCode) {
     EscribeBitacora(QStringLiteral("SErver error: ") + QString::number(ErrorCode));
 }
 
 void TFEnabler::SessionServerMessage(QObject *, std::int16_t, std::int16_t, std::int16_t,
-                                     std::int32_t, std::int32_t, const QString &Text)
-{
+                                     std::int32_t, std::int32_t, const QString &Text) {
     EscribeBitacora(QStringLiteral("SErver Message: ") + Text);
 }
 
-void TFEnabler::SessionClientNotification(QObject *, std::int32_t NotificationID)
-{
+void TFEnabler::SessionClientNotification(QObject *, std::int32_t NotificationID) {
     EscribeBitacora(QStringLiteral("Notificacion :") + QString::number(NotificationID));
 }
 
-void TFEnabler::ButActualizarClick()
-{
-    Session->Refresh();
-}
+void TFEnabler::ButActualizarClick() { Session->Refresh(); }
 
-void TFEnabler::ButSincronizarClick()
-{
-    Session->Synchronise();
-}
+void TFEnabler::ButSincronizarClick() { Session->Synchronise(); }
 
-void TFEnabler::ButDetenerVentasClick()
-{
+void TFEnabler::ButDetenerVentasClick() {
     const std::int16_t codigo = Session->StopAll();
     if (codigo != 0)
         EscribeBitacora(QStringLiteral("Error Deteniendo todas las ventas: ") +
                         Session->ResultText(codigo));
 }
 
-void TFEnabler::ButAutorizarVentasClick()
-{
+void TFEnabler::ButAutorizarVentasClick() {
     const std::int16_t codigo = Session->AuthoriseAll();
     if (codigo != 0)
         EscribeBitacora(QStringLiteral("Error Autorizando todas las ventas: ") +
                         Session->ResultText(codigo));
 }
 
-void TFEnabler::ExitButtonClick()
-{
-    close();
-}
+void TFEnabler::ExitButtonClick() { close(); }

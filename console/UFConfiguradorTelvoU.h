@@ -41,17 +41,17 @@ public:
     // Components. Each one's objectName is its member name.
     QStatusBar *StatusBar1 = nullptr;
     QTabWidget *PageControl1 = nullptr;
-    QWidget *TabSheet3 = nullptr;            // "Pruebas"
+    QWidget *TabSheet3 = nullptr; // "Pruebas"
     QTabWidget *PageControl4 = nullptr;
-    QWidget *TabSheet7 = nullptr;            // "Posiciones de carga"
+    QWidget *TabSheet7 = nullptr; // "Posiciones de carga"
     QGroupBox *GBPosicionesDeCarga = nullptr;
-    QWidget *TabSheet8 = nullptr;            // "Herramientas"
-    QGroupBox *GroupBox2 = nullptr;          // "Opciones"
-    QGroupBox *GroupBox3 = nullptr;          // "Controlador de Bombas"
+    QWidget *TabSheet8 = nullptr;   // "Herramientas"
+    QGroupBox *GroupBox2 = nullptr; // "Opciones"
+    QGroupBox *GroupBox3 = nullptr; // "Controlador de Bombas"
     QLabel *STEstado = nullptr;
     QPushButton *BBIniciar = nullptr;
     QPushButton *BBDetener = nullptr;
-    QGroupBox *GroupBox9 = nullptr;          // "Ventas de la gasolinera"
+    QGroupBox *GroupBox9 = nullptr; // "Ventas de la gasolinera"
     QPushButton *ButDetenerVentas = nullptr;
     QPushButton *ButAutorizarVentas = nullptr;
     QPushButton *ButDesbloqueoAut = nullptr;
@@ -60,9 +60,9 @@ public:
     QPushButton *ButActualizar = nullptr;
     QPushButton *ButSincronizar = nullptr;
     QPushButton *ExitButton = nullptr;
-    QGroupBox *GroupBox1 = nullptr;          // "Bitacora"
+    QGroupBox *GroupBox1 = nullptr; // "Bitacora"
     QListWidget *LB1 = nullptr;
-    QWidget *TabSheet6 = nullptr;            // "Configuracion"
+    QWidget *TabSheet6 = nullptr;               // "Configuracion"
     QVBoxLayout *LayoutConfiguracion = nullptr; // PageControl2 goes in here
     TEnbSessionX *Session = nullptr;
     QTimer *Timer1 = nullptr;
@@ -95,8 +95,7 @@ public:
     virtual void EnbPumpX1StateChangeEvent(QObject *ASender, std::int16_t Number,
                                            std::int16_t NewState);
     // The list as FormShow left it: (Identificacion at creation, window), in creation order.
-    const QList<QPair<QString, TFPosCargaEnabler *>> &PosicionesDeCarga() const
-    {
+    const QList<QPair<QString, TFPosCargaEnabler *>> &PosicionesDeCarga() const {
         return FPosicionesDeCarga;
     }
 
@@ -125,41 +124,43 @@ public:
     // ---------------------------------------------------------------------------------
     // Configuration pages (UFConfiguradorTelvoU_Configuracion.cpp)
     class QTabWidget *PageControl2 = nullptr;
-    class QWidget *TabSheet2 = nullptr;            // "Puertos"
-    class QGroupBox *GroupBox5 = nullptr;          // "Puertos"
+    class QWidget *TabSheet2 = nullptr;   // "Puertos"
+    class QGroupBox *GroupBox5 = nullptr; // "Puertos"
     class TDBNavigator *DBNavigator1 = nullptr;
     class TDBGrid *DBGrid1 = nullptr;
-    class QGroupBox *GroupBox6 = nullptr;          // "Productos"
+    class QGroupBox *GroupBox6 = nullptr; // "Productos"
     class TDBNavigator *DBNavigator5 = nullptr;
     class TDBGrid *DBGrid5 = nullptr;
-    class QGroupBox *GroupBox4 = nullptr;          // "Precios"
+    class QGroupBox *GroupBox4 = nullptr; // "Precios"
     class TDBNavigator *DBNavigator4 = nullptr;
     class TDBGrid *DBGrid4 = nullptr;
-    class QWidget *TabSheet4 = nullptr;            // "Posiciones de carga"
+    class QWidget *TabSheet4 = nullptr; // "Posiciones de carga"
     class TDBNavigator *DBNavigator2 = nullptr;
     class TDBGrid *DBGrid2 = nullptr;
-    class QGroupBox *Mangueras = nullptr;          // "Mangueras"
+    class QGroupBox *Mangueras = nullptr; // "Mangueras"
     class TDBNavigator *DBNavigator3 = nullptr;
     class TDBGrid *DBGrid3 = nullptr;
-    class QWidget *TabSheet5 = nullptr;            // "Tanques"
-    class QGroupBox *GroupBox7 = nullptr;          // "Tanques"
+    class QWidget *TabSheet5 = nullptr;   // "Tanques"
+    class QGroupBox *GroupBox7 = nullptr; // "Tanques"
     class TDBNavigator *DBNavigator6 = nullptr;
     class TDBGrid *DBGrid6 = nullptr;
-    class QGroupBox *GroupBox8 = nullptr;          // "Medidor de tanques"
-    class QLabel *Label1 = nullptr;                // "Tipo"
+    class QGroupBox *GroupBox8 = nullptr; // "Medidor de tanques"
+    class QLabel *Label1 = nullptr;       // "Tipo"
     class QComboBox *DBComboBox1 = nullptr;
-    class QLabel *Label2 = nullptr;                // "Parametros"
+    class QLabel *Label2 = nullptr; // "Parametros"
     class QLineEdit *DBEdit1 = nullptr;
     class TDBNavigator *DBNavigator7 = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;
     // Makes one position window with FormShow's arguments; a test may make its own kind.
-    virtual TFPosCargaEnabler *CreaPosicionDeCarga(
-        QWidget *AOwner, std::int16_t ANumero, std::int32_t AEstacion, std::int32_t ADato3,
-        std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6, std::int32_t AModo,
-        std::int32_t AEstado, double AImporte, double AVolumen, TEnbSessionX *ASesion,
-        TEnbPumpXStateChangeEvent AOnCambioEstado);
+    virtual TFPosCargaEnabler *CreaPosicionDeCarga(QWidget *AOwner, std::int16_t ANumero,
+                                                   std::int32_t AEstacion, std::int32_t ADato3,
+                                                   std::int32_t APosicion, std::int32_t ADato5,
+                                                   std::int32_t ADato6, std::int32_t AModo,
+                                                   std::int32_t AEstado, double AImporte,
+                                                   double AVolumen, TEnbSessionX *ASesion,
+                                                   TEnbPumpXStateChangeEvent AOnCambioEstado);
 
 private:
     void CreaComponentes();
@@ -183,10 +184,8 @@ private:
     // ---- private members of the service monitor section
     bool CambiaProfile(std::int32_t Posicion, int Profile, const QString &Linea);
 
-
     // ---- private members of the unblock section
     void EjecutaPasoDesbloqueo();
-
 
     // ---- private members of the configuration section
     void CreaPaginasConfiguracion();

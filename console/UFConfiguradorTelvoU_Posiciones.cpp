@@ -9,8 +9,7 @@
 
 #include <utility>
 
-void TFEnabler::FormShow()
-{
+void TFEnabler::FormShow() {
     FPosicionesDeCarga.clear();
     const std::int16_t bombas = Session->NumberOfPumps();
     for (std::int16_t i = 1; i <= bombas; ++i) {
@@ -27,8 +26,7 @@ void TFEnabler::FormShow()
     }
 }
 
-bool TFEnabler::BuscaPosicionDeCarga(std::int32_t Numero, TFPosCargaEnabler *&Posicion)
-{
+bool TFEnabler::BuscaPosicionDeCarga(std::int32_t Numero, TFPosCargaEnabler *&Posicion) {
     for (const auto &entrada : FPosicionesDeCarga) {
         if (entrada.second->FEnbPumpX->Number() == Numero) {
             Posicion = entrada.second;
@@ -38,8 +36,7 @@ bool TFEnabler::BuscaPosicionDeCarga(std::int32_t Numero, TFPosCargaEnabler *&Po
     return false;
 }
 
-void TFEnabler::EnbPumpX1StateChangeEvent(QObject *, std::int16_t Number, std::int16_t NewState)
-{
+void TFEnabler::EnbPumpX1StateChangeEvent(QObject *, std::int16_t Number, std::int16_t NewState) {
     Session->SetSelectedPump(Number);
     EscribeBitacora(QStringLiteral("Posicion ") + QString::number(Number) +
                     QStringLiteral(" --> Estado ") + QString::number(NewState));
@@ -50,12 +47,13 @@ void TFEnabler::EnbPumpX1StateChangeEvent(QObject *, std::int16_t Number, std::i
     }
 }
 
-TFPosCargaEnabler *TFEnabler::CreaPosicionDeCarga(
-    QWidget *AOwner, std::int16_t ANumero, std::int32_t AEstacion, std::int32_t ADato3,
-    std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6, std::int32_t AModo,
-    std::int32_t AEstado, double AImporte, double AVolumen, TEnbSessionX *ASesion,
-    TEnbPumpXStateChangeEvent AOnCambioEstado)
-{
+TFPosCargaEnabler *TFEnabler::CreaPosicionDeCarga(QWidget *AOwner, std::int16_t ANumero,
+                                                  std::int32_t AEstacion, std::int32_t ADato3,
+                                                  std::int32_t APosicion, std::int32_t ADato5,
+                                                  std::int32_t ADato6, std::int32_t AModo,
+                                                  std::int32_t AEstado, double AImporte,
+                                                  double AVolumen, TEnbSessionX *ASesion,
+                                                  TEnbPumpXStateChangeEvent AOnCambioEstado) {
     return new TFPosCargaEnabler(AOwner, ANumero, AEstacion, ADato3, APosicion, ADato5, ADato6,
                                  AModo, AEstado, AImporte, AVolumen, ASesion,
                                  std::move(AOnCambioEstado));

@@ -12,8 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <malloc.h>
+#include <memory>
 
 #ifndef EVENTOS
 #define EVENTOS 100000
@@ -54,8 +54,7 @@ public:
     void SetQuickAuthorise(std::int16_t, bool) override {}
     std::int16_t Authorise(std::int16_t) override { return 0; }
     std::int16_t Preauthorise(std::int16_t, std::int16_t, Currency, std::int16_t,
-                              std::int16_t) override
-    {
+                              std::int16_t) override {
         return 0;
     }
     std::int16_t CancelReserve(std::int16_t) override { return 0; }
@@ -63,19 +62,14 @@ public:
 };
 
 // Bytes allocated and not yet freed.
-long MemoriaEnUso()
-{
-    return static_cast<long>(mallinfo2().uordblks);
-}
+long MemoriaEnUso() { return static_cast<long>(mallinfo2().uordblks); }
 
 std::int16_t BombaDe(int i) { return static_cast<std::int16_t>(i % Bombas + 1); }
 std::int16_t EstadoDe(int i) { return static_cast<std::int16_t>(i % 15); }
 
 // Runs `evento` for every event and fills the counters: per event over the whole run, and
 // over the first and the last stretch.
-template <class F>
-void Mide(benchmark::State &state, F &&evento)
-{
+template <class F> void Mide(benchmark::State &state, F &&evento) {
     const auto rafaga = static_cast<int>(state.range(0));
     const long memoria = MemoriaEnUso();
     QElapsedTimer reloj;
@@ -96,12 +90,10 @@ void Mide(benchmark::State &state, F &&evento)
     state.counters["ns_por_evento"] = static_cast<double>(total) / Eventos;
     state.counters["ns_primeros_10k"] = static_cast<double>(primero) / Tramo;
     state.counters["ns_ultimos_10k"] = static_cast<double>(total - ultimoDesde) / Tramo;
-    state.counters["bytes_por_evento"] =
-        static_cast<double>(MemoriaEnUso() - memoria) / Eventos;
+    state.counters["bytes_por_evento"] = static_cast<double>(MemoriaEnUso() - memoria) / Eventos;
 }
 
-void BM_CambiosDeEstadoEnLaConsola(benchmark::State &state)
-{
+void BM_CambiosDeEstadoEnLaConsola(benchmark::State &state) {
     for (auto _ : state) {
         TControladorMudo controlador;
         auto ventana = std::make_unique<TFEnabler>(nullptr, &controlador);
@@ -111,14 +103,12 @@ void BM_CambiosDeEstadoEnLaConsola(benchmark::State &state)
             state.SkipWithError("the position windows were not made");
             return;
         }
-        Mide(state, [&](int i) {
-            ventana->EnbPumpX1StateChangeEvent(nullptr, BombaDe(i), EstadoDe(i));
-        });
+        Mide(state,
+             [&](int i) { ventana->EnbPumpX1StateChangeEvent(nullptr, BombaDe(i), EstadoDe(i)); });
     }
 }
 
-void BM_ListaDesnuda(benchmark::State &state)
-{
+void BM_ListaDesnuda(benchmark::State &state) {
     for (auto _ : state) {
         QMainWindow ventana;
         auto *lista = new QListWidget;
@@ -138,13 +128,23 @@ void BM_ListaDesnuda(benchmark::State &state)
 }
 
 // Argument: events between two runs of the event loop (0: the loop does not run).
-BENCHMARK(BM_ListaDesnuda)->Arg(0)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CambiosDeEstadoEnLaConsola)->Arg(0)->Arg(1000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListaDesnuda)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CambiosDeEstadoEnLaConsola)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -29,10 +29,7 @@
 
 #include <ostream>
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -42,8 +39,7 @@ namespace {
 
 struct TEventoVisto {
     std::int32_t Tipo, Codigo, Valor;
-    bool operator==(const TEventoVisto &o) const
-    {
+    bool operator==(const TEventoVisto &o) const {
         return Tipo == o.Tipo && Codigo == o.Codigo && Valor == o.Valor;
     }
 };
@@ -52,8 +48,7 @@ struct TEventoVisto {
 class TPosicionEspia : public TFPosCargaEnabler {
 public:
     using TFPosCargaEnabler::TFPosCargaEnabler;
-    bool ProcesaEventoFuera(TEventoTelvo *Evento) override
-    {
+    bool ProcesaEventoFuera(TEventoTelvo *Evento) override {
         Recibidos.push_back({Evento->Tipo, Evento->Codigo, Evento->Valor});
         return TFPosCargaEnabler::ProcesaEventoFuera(Evento);
     }
@@ -70,10 +65,9 @@ protected:
                                            std::int32_t AEstacion, std::int32_t ADato3,
                                            std::int32_t APosicion, std::int32_t ADato5,
                                            std::int32_t ADato6, std::int32_t AModo,
-                                           std::int32_t AEstado, double AImporte,
-                                           double AVolumen, TEnbSessionX *ASesion,
-                                           TEnbPumpXStateChangeEvent AOnCambioEstado) override
-    {
+                                           std::int32_t AEstado, double AImporte, double AVolumen,
+                                           TEnbSessionX *ASesion,
+                                           TEnbPumpXStateChangeEvent AOnCambioEstado) override {
         if (ANumero == FallaEnPosicion)
             throw std::runtime_error("No se pudo crear el control de la bomba");
         return new TPosicionEspia(AOwner, ANumero, AEstacion, ADato3, APosicion, ADato5, ADato6,
@@ -82,16 +76,12 @@ protected:
     }
 };
 
-QString Clave(int posicion)
-{
-    return QStringLiteral("ES1 P%1 F Esperando       ").arg(posicion);
-}
+QString Clave(int posicion) { return QStringLiteral("ES1 P%1 F Esperando       ").arg(posicion); }
 
 // The console on a fresh embedded database, with its data module, as start-up builds it.
 class Consola : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         // A window's default sink writes a daily file into the working directory.
         anterior = QDir::currentPath();
@@ -109,8 +99,7 @@ protected:
         modulo = std::make_unique<TDME>(ajustes);
         DME = modulo.get();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ventana.reset();
         simulado.reset();
         DME = nullptr;
@@ -119,34 +108,29 @@ protected:
     }
 
     // Builds and shows the window on the scripted controller.
-    TFEnablerEspia &Abre(int fallaEnPosicion = 0)
-    {
+    TFEnablerEspia &Abre(int fallaEnPosicion = 0) {
         ventana = std::make_unique<TFEnablerEspia>(nullptr, &guion);
         ventana->FallaEnPosicion = fallaEnPosicion;
         ventana->show();
         return *ventana;
     }
 
-    QStringList Lineas() const
-    {
+    QStringList Lineas() const {
         QStringList l;
         for (int i = 0; i < ventana->LB1->count(); ++i)
             l << ventana->LB1->item(i)->text();
         return l;
     }
-    QStringList Mensajes() const
-    {
+    QStringList Mensajes() const {
         QStringList m;
         for (const auto &v : dialogos.Vistos)
             m << v.texto;
         return m;
     }
-    TPosicionEspia *Posicion(int i) const
-    {
+    TPosicionEspia *Posicion(int i) const {
         return static_cast<TPosicionEspia *>(ventana->PosicionesDeCarga().at(i).second);
     }
-    std::vector<int> Numeros() const
-    {
+    std::vector<int> Numeros() const {
         std::vector<int> n;
         for (const auto &e : ventana->PosicionesDeCarga())
             n.push_back(e.second->FEnbPumpX->Number());
@@ -162,8 +146,7 @@ protected:
     std::unique_ptr<TFEnablerEspia> ventana;
 };
 
-TEST_F(Consola, WindowShowsItsPagesAndComponentsAtStart)
-{
+TEST_F(Consola, WindowShowsItsPagesAndComponentsAtStart) {
     TFEnabler &w = Abre();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Configuracion y pruebas Telvo-U 1.060207"));
     EXPECT_EQ(w.size(), QSize(794, 637));
@@ -200,8 +183,10 @@ TEST_F(Consola, WindowShowsItsPagesAndComponentsAtStart)
         EXPECT_TRUE(b->isVisible()) << nombre;
     }
     const std::pair<const char *, const char *> grupos[] = {
-        {"GBPosicionesDeCarga", "Posiciones de carga"}, {"GroupBox2", "Opciones"},
-        {"GroupBox3", "Controlador de Bombas"},         {"GroupBox9", "Ventas de la gasolinera"},
+        {"GBPosicionesDeCarga", "Posiciones de carga"},
+        {"GroupBox2", "Opciones"},
+        {"GroupBox3", "Controlador de Bombas"},
+        {"GroupBox9", "Ventas de la gasolinera"},
         {"GroupBox1", "Bitacora"},
     };
     for (const auto &[nombre, titulo] : grupos) {
@@ -223,8 +208,7 @@ struct TCasoLogon {
 
 class LogonConsola : public Consola, public ::testing::WithParamInterface<TCasoLogon> {};
 
-TEST_P(LogonConsola, LogsTheResultAndOnAnAcceptedOneTheCounts)
-{
+TEST_P(LogonConsola, LogsTheResultAndOnAnAcceptedOneTheCounts) {
     const auto caso = GetParam();
     guion.Respuestas["Logon"] = caso.codigo;
     guion.Textos[QString::number(caso.codigo)] = QStringLiteral("texto %1").arg(caso.codigo);
@@ -233,9 +217,9 @@ TEST_P(LogonConsola, LogsTheResultAndOnAnAcceptedOneTheCounts)
     EXPECT_TRUE(guion.Detalle.contains(QStringLiteral("Logon(2)")));
     const QString logon = QStringLiteral("Logon:texto %1").arg(caso.codigo);
     if (caso.aceptado) {
-        EXPECT_THAT(Lineas(), ElementsAre(logon, QStringLiteral("Puertos:2"),
-                                          QStringLiteral("Bombas :4"),
-                                          QStringLiteral("Tanques:3")));
+        EXPECT_THAT(Lineas(),
+                    ElementsAre(logon, QStringLiteral("Puertos:2"), QStringLiteral("Bombas :4"),
+                                QStringLiteral("Tanques:3")));
     } else {
         EXPECT_THAT(Lineas(), ElementsAre(logon));
     }
@@ -254,8 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Codigos, LogonConsola,
                                            TCasoLogon{1, false}, TCasoLogon{-1, false},
                                            TCasoLogon{35, false}));
 
-TEST_F(Consola, AFailureDuringLogonIsReportedAndTheWindowsAreStillMade)
-{
+TEST_F(Consola, AFailureDuringLogonIsReportedAndTheWindowsAreStillMade) {
     const struct {
         const char *miembro;
         int lineas;
@@ -277,8 +260,7 @@ TEST_F(Consola, AFailureDuringLogonIsReportedAndTheWindowsAreStillMade)
 
 class BombasConsola : public Consola, public ::testing::WithParamInterface<int> {};
 
-TEST_P(BombasConsola, OneWindowPerPumpInOrderInsideThePositionsBox)
-{
+TEST_P(BombasConsola, OneWindowPerPumpInOrderInsideThePositionsBox) {
     const int bombas = GetParam();
     guion.Respuestas["NumberOfPumps"] = bombas;
     TFEnabler &w = Abre();
@@ -317,8 +299,7 @@ TEST_P(BombasConsola, OneWindowPerPumpInOrderInsideThePositionsBox)
 
 INSTANTIATE_TEST_SUITE_P(Cuentas, BombasConsola, ::testing::Values(0, -2, 3, 4));
 
-TEST_F(Consola, AWindowThatCannotBeMadeEndsFormShowAndKeepsTheOnesBefore)
-{
+TEST_F(Consola, AWindowThatCannotBeMadeEndsFormShowAndKeepsTheOnesBefore) {
     TFEnabler &w = Abre(3);
     EXPECT_TRUE(w.isVisible());
     EXPECT_THAT(Numeros(), ElementsAre(1, 2));
@@ -333,8 +314,7 @@ struct TCasoCambio {
 
 class CambioEstadoConsola : public Consola, public ::testing::WithParamInterface<TCasoCambio> {};
 
-TEST_P(CambioEstadoConsola, SelectsThePumpLogsTheChangeAndHandsItToItsWindow)
-{
+TEST_P(CambioEstadoConsola, SelectsThePumpLogsTheChangeAndHandsItToItsWindow) {
     const auto caso = GetParam();
     guion.Respuestas["NumberOfPumps"] = caso.bombas;
     Abre();
@@ -348,7 +328,8 @@ TEST_P(CambioEstadoConsola, SelectsThePumpLogsTheChangeAndHandsItToItsWindow)
     else
         ventana->EnbPumpX1StateChangeEvent(nullptr, bomba, estado);
 
-    const QString linea = QStringLiteral("Posicion %1 --> Estado %2").arg(caso.bomba).arg(caso.estado);
+    const QString linea =
+        QStringLiteral("Posicion %1 --> Estado %2").arg(caso.bomba).arg(caso.estado);
     EXPECT_EQ(guion.BombaSeleccionada, caso.bomba);
     EXPECT_THAT(Lineas().mid(antes), ElementsAre(linea));
     EXPECT_EQ(ventana->StatusBar1->currentMessage(), linea);
@@ -367,8 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Cambios, CambioEstadoConsola,
                                            TCasoCambio{4, 1, -1, 0}, TCasoCambio{3, 4, 6, -1},
                                            TCasoCambio{4, 9, 3, -1}, TCasoCambio{0, 1, 3, -1}));
 
-TEST_F(Consola, LookupFindsNothingForAPumpWithoutWindowAndLeavesTheOutputAlone)
-{
+TEST_F(Consola, LookupFindsNothingForAPumpWithoutWindowAndLeavesTheOutputAlone) {
     TFEnabler &w = Abre();
     TFPosCargaEnabler *marca = Posicion(0);
     TFPosCargaEnabler *salida = marca;
@@ -377,8 +357,7 @@ TEST_F(Consola, LookupFindsNothingForAPumpWithoutWindowAndLeavesTheOutputAlone)
     EXPECT_EQ(salida, marca);
 }
 
-TEST_F(Consola, AFailingControlReadEndsTheStateChangeAfterItsLine)
-{
+TEST_F(Consola, AFailingControlReadEndsTheStateChangeAfterItsLine) {
     TFEnabler &w = Abre();
     const int antes = Lineas().size();
     guion.Fallan = {QStringLiteral("Number")};
@@ -404,8 +383,7 @@ struct TCasoBoton {
 
 class BotonesConsola : public Consola, public ::testing::WithParamInterface<TCasoBoton> {};
 
-TEST_P(BotonesConsola, LogsOnlyAFailureWithTheControllersText)
-{
+TEST_P(BotonesConsola, LogsOnlyAFailureWithTheControllersText) {
     const auto caso = GetParam();
     TFEnabler &w = Abre();
     auto *boton = w.findChild<QPushButton *>(QLatin1String(caso.boton));
@@ -430,23 +408,21 @@ TEST_P(BotonesConsola, LogsOnlyAFailureWithTheControllersText)
     EXPECT_THAT(Mensajes(), IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Botones, BotonesConsola,
-    ::testing::Values(
-        TCasoBoton{"ButDetenerVentas", "StopAll", "Error Deteniendo todas las ventas: "},
-        TCasoBoton{"ButAutorizarVentas", "AuthoriseAll", "Error Autorizando todas las ventas: "},
-        TCasoBoton{"ButSincronizar", "Synchronise", nullptr},
-        TCasoBoton{"ButActualizar", "Refresh", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Botones, BotonesConsola,
+                         ::testing::Values(TCasoBoton{"ButDetenerVentas", "StopAll",
+                                                      "Error Deteniendo todas las ventas: "},
+                                           TCasoBoton{"ButAutorizarVentas", "AuthoriseAll",
+                                                      "Error Autorizando todas las ventas: "},
+                                           TCasoBoton{"ButSincronizar", "Synchronise", nullptr},
+                                           TCasoBoton{"ButActualizar", "Refresh", nullptr}));
 
-TEST_F(Consola, SalirClosesTheWindow)
-{
+TEST_F(Consola, SalirClosesTheWindow) {
     TFEnabler &w = Abre();
     w.ExitButton->click();
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(Consola, SessionEventsLogOneLineEach)
-{
+TEST_F(Consola, SessionEventsLogOneLineEach) {
     TFEnabler &w = Abre();
     const int antes = Lineas().size();
     guion.DisparaErrorServidor(-3);
@@ -460,8 +436,7 @@ TEST_F(Consola, SessionEventsLogOneLineEach)
                             QStringLiteral("Posicion seleccionada :12")));
 }
 
-TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusBar)
-{
+TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusBar) {
     TFEnabler &w = Abre();
     QStringList esperadas = Lineas();
     for (int tanda = 0; tanda < 3; ++tanda) {
@@ -480,8 +455,7 @@ TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusB
     }
 }
 
-TEST_F(Consola, AWindowsFailedSaleCommandReachesTheLogAndNoFile)
-{
+TEST_F(Consola, AWindowsFailedSaleCommandReachesTheLogAndNoFile) {
     guion.Respuestas["Authorise"] = 5;
     TFEnabler &w = Abre();
     const int antes = Lineas().size();
@@ -499,8 +473,7 @@ TEST_F(Consola, AWindowsFailedSaleCommandReachesTheLogAndNoFile)
 }
 
 // The console as the program starts it: the simulated controller over the demo station.
-TEST_F(Consola, OnTheSimulatedControllerAPersonSeesThePumpsAndTheirChanges)
-{
+TEST_F(Consola, OnTheSimulatedControllerAPersonSeesThePumpsAndTheirChanges) {
     simulado = std::make_unique<TControladorSimulado>(QStringLiteral("ADOEnabler"));
     ASSERT_TRUE(simulado->EnServicio()) << simulado->UltimoError().toStdString();
     ventana = std::make_unique<TFEnablerEspia>();
@@ -514,8 +487,7 @@ TEST_F(Consola, OnTheSimulatedControllerAPersonSeesThePumpsAndTheirChanges)
 
     const int antes = Lineas().size();
     ASSERT_EQ(simulado->LevantaManguera(2, 1), 0);
-    const QString linea =
-        QStringLiteral("Posicion 2 --> Estado %1").arg(simulado->EstadoDe(2));
+    const QString linea = QStringLiteral("Posicion 2 --> Estado %1").arg(simulado->EstadoDe(2));
     EXPECT_THAT(Lineas().mid(antes), ElementsAre(linea));
     ASSERT_EQ(Posicion(1)->Recibidos.size(), 1u);
     EXPECT_EQ(Posicion(1)->Recibidos[0].Codigo, 200 + simulado->EstadoDe(2));
