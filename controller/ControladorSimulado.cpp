@@ -117,7 +117,7 @@ void TControladorSimulado::CargaEstacion() {
     }
 
     if (!ejecuta(
-            "SELECT Hose_ID, Pump_ID, Grade_ID, Hose_number, Volume_Total, Money_Total FROM Hoses "
+            "SELECT Hose_ID, Pump_ID, Grade_ID, Hose_number, Volume_Total FROM Hoses "
             "ORDER BY Pump_ID, Hose_number"))
         return;
     while (q.next()) {
@@ -128,8 +128,10 @@ void TControladorSimulado::CargaEstacion() {
         m.Id = q.value(0).toInt();
         m.Producto = q.value(2).toInt();
         m.Numero = q.value(3).toInt();
-        m.TotalVolumen = q.value(4).toDouble();
-        m.TotalImporte = q.value(5).toDouble();
+        // What was sold since we started is known only here: it is not written back.
+        auto vendido = FVendidoManguera.find(m.Id);
+        m.TotalVolumen =
+            q.value(4).toDouble() + (vendido == FVendidoManguera.end() ? 0.0 : vendido->second);
         if (m.Numero >= 1 && m.Numero <= 8)
             b->second.Mangueras.push_back(m);
     }

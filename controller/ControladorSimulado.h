@@ -127,7 +127,6 @@ private:
         int Numero = 0;
         int Producto = 0;
         double TotalVolumen = 0.0;
-        double TotalImporte = 0.0;
     };
     struct TBombaCfg {
         int Perfil = 0;
@@ -171,6 +170,7 @@ private:
     std::int16_t FTanques = 0;
     std::int16_t FLazos = 0;
     std::map<int, std::unique_ptr<TBomba>> FBombas; // run-time state, kept across restarts
+    std::map<int, double> FVendidoManguera; // litres sold per Hose_ID, added to the read total
     std::map<TEnbSessionX *, TSesion> FSesiones;
     std::int32_t FSiguienteTerminal = 1;
     std::int64_t FSiguienteVenta = 1;

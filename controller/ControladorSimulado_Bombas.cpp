@@ -2,10 +2,6 @@
 
 #include "controller/ResultadosControlador.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QVariant>
 #include <cmath>
 
 // The pumps: their states, the forecourt driving and the pump control's members.
@@ -147,23 +143,11 @@ void TControladorSimulado::TerminaVenta(std::int16_t bomba) {
     if (!venta || venta->Volumen <= 0.0)
         return;
     b.Pendiente = venta;
+    // The totals stay in memory: the console's hose grid holds its own copy of the row and
+    // would post it back over anything written here.
     if (TMangueraCfg *m = MangueraPorId(venta->HoseId)) {
         m->TotalVolumen += venta->Volumen;
-        m->TotalImporte += venta->Importe;
-        QSqlDatabase db = QSqlDatabase::database(FConexion, false);
-        if (db.isOpen()) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral(
-                "UPDATE Hoses SET Volume_Total = ?, Money_Total = ? WHERE Hose_ID = ?"));
-            q.addBindValue(m->TotalVolumen);
-            q.addBindValue(m->TotalImporte);
-            q.addBindValue(m->Id);
-            if (!q.exec())
-                emit MensajeServidor(
-                    2, 2, 0, m->Id, bomba,
-                    QStringLiteral("No se pudieron guardar los totales de la manguera: ") +
-                        q.lastError().text());
-        }
+        FVendidoManguera[m->Id] += venta->Volumen;
     }
     const std::int16_t fin = venta->Tipo == TVenta::TTipo::Preautorizada
                                  ? EstadoBomba::FinDespachoPreaut

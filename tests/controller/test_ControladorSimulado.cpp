@@ -165,7 +165,8 @@ TEST_P(SimuladoEnMotor, PostPaidSaleFromLiftToClear) {
     const TVariante manguera = venta.Invoca("hose");
     EXPECT_DOUBLE_EQ(manguera.Invoca("VolumeTotal").ADouble(), totalAntes + 10.0);
     EXPECT_DOUBLE_EQ(manguera.Invoca("grade").Invoca("Price", {1}).ADouble(), 21.5);
-    EXPECT_DOUBLE_EQ(Numero("SELECT Volume_Total FROM Hoses WHERE Hose_ID = 1"), totalAntes + 10.0);
+    // The console's hose grid would post its copy of the row over a total written here.
+    EXPECT_DOUBLE_EQ(Numero("SELECT Volume_Total FROM Hoses WHERE Hose_ID = 1"), totalAntes);
 
     EXPECT_EQ(bomba.Authorise(), Resultado::VentaPendiente) << "no new sale while one waits";
     EXPECT_EQ(Codigo(venta, "Clear", Terminal()), Resultado::VentaNoBloqueada);
@@ -331,6 +332,9 @@ TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines) {
     const TVariante venta = bomba.CurrentDelivery();
     ASSERT_TRUE(venta.EsObjeto());
     EXPECT_DOUBLE_EQ(venta.Invoca("volume").ADouble(), 2.0);
+    EXPECT_DOUBLE_EQ(venta.Invoca("hose").Invoca("VolumeTotal").ADouble(),
+                     Numero("SELECT Volume_Total FROM Hoses WHERE Hose_ID = 1") + 2.0)
+        << "the hose total outlives the restart";
     EXPECT_EQ(FErrores.size(), 1u);
 }
 
