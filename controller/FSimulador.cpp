@@ -21,7 +21,8 @@ TFSimulador::TFSimulador(TControladorSimulado &controlador, QWidget *parent)
     FResultado = new QLabel(this);
     FResultado->setObjectName(QStringLiteral("LblResultado"));
     todo->addWidget(FResultado);
-    connect(&controlador, &TControlador::CambioEstadoBomba, this, &TFSimulador::MuestraEstado);
+    connect(&controlador, &TControlador::CambioEstadoBomba, this,
+            [this](std::int16_t bomba) { MuestraEstado(bomba); });
     // The station is read anew at every start of the service.
     connect(&controlador, &TControlador::MensajeServidor, this, [this] {
         std::vector<std::int16_t> ahora;
@@ -108,8 +109,10 @@ void TFSimulador::Informa(std::int16_t bomba, const QString &accion, std::int16_
         QStringLiteral("Bomba %1, %2: %3").arg(bomba).arg(accion, TextoResultado(codigo)));
 }
 
-void TFSimulador::MuestraEstado(std::int16_t bomba, std::int16_t estado) {
+void TFSimulador::MuestraEstado(std::int16_t bomba) {
+    // The pump's state now, not the one the signal carries: a handler called before us may
+    // already have moved the pump on, and its newer change reached us first.
     auto f = FFila.find(bomba);
-    if (f != FFila.end())
-        f->second.Estado->setText(NombreEstado(estado));
+    if (f != FFila.end() && FControlador)
+        f->second.Estado->setText(NombreEstado(FControlador->EstadoDe(bomba)));
 }

@@ -28,7 +28,7 @@ private:
         QLabel *Estado = nullptr;
     };
     void Informa(std::int16_t bomba, const QString &accion, std::int16_t codigo);
-    void MuestraEstado(std::int16_t bomba, std::int16_t estado);
+    void MuestraEstado(std::int16_t bomba);
 
     QPointer<TControladorSimulado> FControlador;
     QWidget *FFilas = nullptr;

@@ -1,6 +1,8 @@
 #include "BaseDemo.h"
 
 #include "controller/ControladorSimulado.h"
+#include "controller/EnbPumpX.h"
+#include "controller/EnbSessionX.h"
 #include "controller/FSimulador.h"
 #include "controller/ResultadosControlador.h"
 #include "platform/Reloj.h"
@@ -62,6 +64,36 @@ TEST_F(FSimuladorTest, RowsFollowTheStationAtTheNextStart) {
     EXPECT_NE(FVentana.findChild<QPushButton *>("Levantar5"), nullptr);
     Pulsa("Levantar5");
     EXPECT_EQ(Texto("LblResultado"), "Bomba 5, Levantar: Manguera invalida");
+}
+
+// A window made after a pump control whose handler moves the pump on at once (here it
+// authorizes a calling pump): the older change reaches the window last.
+TEST_F(FSimuladorTest, StateLabelsFollowThePumpThroughASale) {
+    TEnbSessionX sesion;
+    TEnbPumpX bomba;
+    bomba.SetSessionDispatch(sesion.SessionDispatch());
+    bomba.SetNumber(1);
+    bomba.SetOnStateChangeEvent([&bomba](QObject *, std::int16_t, std::int16_t estado) {
+        if (estado == EstadoBomba::Llamando)
+            bomba.Authorise();
+    });
+    TFSimulador tardia(FSim);
+    const auto etiqueta = [&tardia] {
+        return tardia.findChild<QLabel *>(QStringLiteral("Estado1"))->text().toStdString();
+    };
+    const std::pair<const char *, std::int16_t> pasos[] = {
+        {"Levantar1", EstadoBomba::DespachoPospago},
+        {"Despachar1", EstadoBomba::DespachoPospago},
+        {"Colgar1", EstadoBomba::Inactiva},
+        {"Fallar1", EstadoBomba::NoResponde},
+        {"Recuperar1", EstadoBomba::Inactiva},
+    };
+    for (const auto &[boton, estado] : pasos) {
+        tardia.findChild<QPushButton *>(QLatin1String(boton))->click();
+        ASSERT_EQ(FSim.EstadoDe(1), estado) << boton;
+        EXPECT_EQ(etiqueta(), NombreEstado(estado).toStdString()) << boton;
+        EXPECT_EQ(Texto("Estado1").toStdString(), NombreEstado(estado).toStdString()) << boton;
+    }
 }
 
 } // namespace
