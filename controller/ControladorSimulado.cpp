@@ -116,9 +116,8 @@ void TControladorSimulado::CargaEstacion() {
         FEstacion[id] = cfg;
     }
 
-    if (!ejecuta(
-            "SELECT Hose_ID, Pump_ID, Grade_ID, Hose_number, Volume_Total FROM Hoses "
-            "ORDER BY Pump_ID, Hose_number"))
+    if (!ejecuta("SELECT Hose_ID, Pump_ID, Grade_ID, Hose_number, Volume_Total FROM Hoses "
+                 "ORDER BY Pump_ID, Hose_number"))
         return;
     while (q.next()) {
         auto b = FEstacion.find(q.value(1).toInt());

@@ -82,10 +82,8 @@ TEST_F(FSimuladorTest, StateLabelsFollowThePumpThroughASale) {
         return tardia.findChild<QLabel *>(QStringLiteral("Estado1"))->text().toStdString();
     };
     const std::pair<const char *, std::int16_t> pasos[] = {
-        {"Levantar1", EstadoBomba::DespachoPospago},
-        {"Despachar1", EstadoBomba::DespachoPospago},
-        {"Colgar1", EstadoBomba::Inactiva},
-        {"Fallar1", EstadoBomba::NoResponde},
+        {"Levantar1", EstadoBomba::DespachoPospago}, {"Despachar1", EstadoBomba::DespachoPospago},
+        {"Colgar1", EstadoBomba::Inactiva},          {"Fallar1", EstadoBomba::NoResponde},
         {"Recuperar1", EstadoBomba::Inactiva},
     };
     for (const auto &[boton, estado] : pasos) {
