@@ -3,6 +3,7 @@
 
 #include "console/Aplicacion.h"
 #include "console/DMEnabler.h"
+#include "console/NavegadorDatos.h"
 #include "support/UServiceControlMgr.h"
 #include "support/UtilWin.h"
 
@@ -145,6 +146,9 @@ bool TFEnabler::CambiaProfile(std::int32_t Posicion, int Profile, const QString 
         // Profile 2 must exist before a pump names it; the insert reports its own failure.
         if (Profile == 2)
             DME->InsertaProfilePospago();
+        // Text still being typed into a pump control belongs to its own row; handed over
+        // now, it cannot land after the move and take the current row back.
+        EnlacesDatos::Vuelca(DME->DSPumps, true);
         TTabla *pumps = DME->TPumps;
         if (!pumps->Locate(QStringLiteral("PUmp_id"), QVariant(Posicion), true))
             return false;

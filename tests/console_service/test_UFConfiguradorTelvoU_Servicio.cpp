@@ -1,10 +1,13 @@
 // Service monitor, start and stop buttons, pump profile switches and their buttons.
 #include "tests/console_service/ConsolaServicio.h"
 
+#include "console/RejillaDatos.h"
 #include "platform/ServiceBackendGuion.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <optional>
 
@@ -342,4 +345,38 @@ TEST_F(TConsolaServicio, BotonesProfileCambianSoloLaBaseDeDatos) {
     EXPECT_EQ(Nuevas(), (QStringList{QStringLiteral("Pospago Habilitado"),
                                      QStringLiteral("PosPago deshabilitado")}));
     EXPECT_EQ(EstadoPsrvr(), SERVICE_RUNNING);
+}
+
+// An unblock step can run its switch while a pump cell is being typed into: the typed text
+// goes to its own row first, and the switched pump stays current in both grids.
+TEST_F(TConsolaServicio, SwitchDuranteUnaEdicionDeLaRejilla) {
+    TDBGrid *bombas = Ventana->DBGrid2;
+    TDBGrid *mangueras = Ventana->DBGrid3;
+    Ventana->PageControl1->setCurrentWidget(Ventana->TabSheet6);
+    for (const bool habilita : {true, false}) {
+        SCOPED_TRACE(habilita ? "HabilitaPospago" : "DeshabilitaPospago");
+        const QString texto = habilita ? QStringLiteral("Uno") : QStringLiteral("Dos");
+        bombas->setCurrentIndex(
+            bombas->model()->index(0, bombas->Modelo()->ColumnaDe(QStringLiteral("Pump_Name"))));
+        bombas->setFocus();
+        QTest::keyClicks(bombas, texto.left(1)); // opens the cell editor
+        ASSERT_NE(bombas->Delegado()->EditorAbierto(), nullptr);
+        QTest::keyClicks(bombas->Delegado()->EditorAbierto(), texto.mid(1));
+
+        EXPECT_TRUE(habilita ? Ventana->HabilitaPospago(3) : Ventana->DeshabilitaPospago(3));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ProfileDe(3), habilita ? 2 : 1);
+        EXPECT_EQ(Base->Valor(QStringLiteral("SELECT Pump_Name FROM Pumps WHERE Pump_ID = 1"))
+                      .toString()
+                      .trimmed(),
+                  texto);
+        EXPECT_EQ(DME->TPumps->Valor(QStringLiteral("Pump_ID")).toInt(), 3);
+        EXPECT_EQ(DME->TPumps->Estado(), TEstadoTabla::Navegando);
+        EXPECT_EQ(bombas->currentIndex().row(), DME->TPumps->RecNo());
+        const int bomba = mangueras->Modelo()->ColumnaDe(QStringLiteral("Pump_ID"));
+        ASSERT_GT(mangueras->model()->rowCount(), 0);
+        for (int r = 0; r < mangueras->model()->rowCount(); ++r)
+            EXPECT_EQ(mangueras->model()->index(r, bomba).data().toInt(), 3);
+        EXPECT_TRUE(Dialogos.Vistos.isEmpty());
+    }
 }
