@@ -70,6 +70,8 @@ void EnlacesDatos::Registra(TFuenteDatos *fuente, QObject *control, TVolcado vol
     if (!fuente || !control)
         return;
     Enlaces()[fuente].append({control, std::move(volcado)});
+    // Sources are looked at as masters of others; one that is gone leaves no entry.
+    QObject::connect(fuente, &QObject::destroyed, [fuente] { Enlaces().remove(fuente); });
     QObject::connect(control, &QObject::destroyed, [fuente, control] {
         auto it = Enlaces().find(fuente);
         if (it == Enlaces().end())
@@ -82,6 +84,16 @@ void EnlacesDatos::Registra(TFuenteDatos *fuente, QObject *control, TVolcado vol
 }
 
 void EnlacesDatos::Vuelca(TFuenteDatos *fuente, bool escribe) {
+    // A detail's pending text goes first, as its pending row does before its master moves;
+    // otherwise the detail's refilter would close its editor and lose the text.
+    if (escribe) {
+        QList<TFuenteDatos *> detalles;
+        for (auto d = Enlaces().constBegin(); d != Enlaces().constEnd(); ++d)
+            if (d.key() != fuente && d.key()->DataSet() && d.key()->DataSet()->Maestro() == fuente)
+                detalles << d.key();
+        for (TFuenteDatos *d : std::as_const(detalles))
+            Vuelca(d, true);
+    }
     const auto it = Enlaces().constFind(fuente);
     if (it == Enlaces().constEnd())
         return;

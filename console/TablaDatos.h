@@ -156,6 +156,7 @@ public:
     // current campoMaestro, and new rows take that value.
     void PonMaestro(TFuenteDatos *maestro, const QString &campoMaestro,
                     const QString &campoDetalle);
+    TFuenteDatos *Maestro() const { return FMaestro; }
 
     QString NombreTablaBD() const { return FTablaBD; }
     TConexion *Conexion() const { return FConexion; }

@@ -275,6 +275,16 @@ TEST_P(Configuracion, HosesFollowThePumpAndANewHoseTakesItsPumpId) {
     EXPECT_EQ(w.DBGrid3->model()->rowCount(), 3);
 }
 
+TEST_P(Configuracion, TextTypedIntoAHoseGoesInBeforeThePumpNavigatorMoves) {
+    TFEnabler &w = Ventana();
+    EscribeEnCelda(w.DBGrid3, 0, "Tanque_ID", QStringLiteral("2"), false); // editor still open
+    Pulsa(w.DBNavigator2, TBotonNavegador::Next);
+    EXPECT_THAT(Mensajes(), IsEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_ID from Hoses where Hose_ID = 1")).toInt(), 2);
+    EXPECT_EQ(dme->TPumps->RecNo(), 1);
+    EXPECT_EQ(Celda(w.DBGrid3, 0, "Bomba_ID"), QStringLiteral("2"));
+}
+
 TEST_P(Configuracion, LeavingAnUntouchedNewRowDropsIt) {
     TFEnabler &w = Ventana();
     const int filas = w.DBGrid2->model()->rowCount();
