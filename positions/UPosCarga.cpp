@@ -407,7 +407,11 @@ void TFPosCarga::AgregaMenu(QMenu *Menu) {
         auto *copia = new QAction(PUMPosCarga);
         PUMPosCarga->addAction(copia);
         copia->setText(fuente->text());
+        // A separator's caption is its line: the copy is a line too, not a blank item.
+        copia->setSeparator(fuente->isSeparator());
         copia->setData(static_cast<int>(PUMPosCarga->actions().size()));
+        if (copia->isSeparator())
+            continue;
         if (TNotifyEvent manejador = LeeOnClick(fuente))
             PonOnClick(copia, std::move(manejador));
         else

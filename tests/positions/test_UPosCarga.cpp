@@ -344,6 +344,21 @@ TEST_F(PosCarga, AgregaMenuCopiaTextoYManejador) {
     w->AgregaMenu(&vacio);
     ASSERT_EQ(w->PUMPosCarga->actions().size(), 11);
     EXPECT_TRUE(w->PUMPosCarga->actions()[10]->isSeparator());
+
+    // A line in the source menu is copied as a line, and still takes its tag.
+    QMenu conLinea;
+    conLinea.addSeparator();
+    PonOnClick(conLinea.addAction(QStringLiteral("Cinco")),
+               [&llamados](QObject *s) { llamados << s; });
+    w->AgregaMenu(&conLinea);
+    const QList<QAction *> todos = w->PUMPosCarga->actions();
+    ASSERT_EQ(todos.size(), 14);
+    EXPECT_TRUE(todos[12]->isSeparator());
+    EXPECT_EQ(todos[12]->data().toInt(), 13);
+    EXPECT_FALSE(todos[13]->isSeparator());
+    EXPECT_EQ(todos[13]->data().toInt(), 14);
+    todos[13]->trigger();
+    EXPECT_EQ(llamados.last(), todos[13]);
 }
 
 TEST_F(PosCarga, AgregaMenuConItemsConectadosAlModoQt) {
