@@ -415,8 +415,9 @@ void TFPosCarga::AgregaMenu(QMenu *Menu) {
         if (TNotifyEvent manejador = LeeOnClick(fuente))
             PonOnClick(copia, std::move(manejador));
         else
-            // An item wired the plain Qt way: a click on the copy clicks the source.
-            connect(copia, &QAction::triggered, fuente, &QAction::trigger);
+            // An item wired the plain Qt way: the copy raises the source's signal, so its
+            // handler runs whatever the source's enabled state, and no mark of it moves.
+            connect(copia, &QAction::triggered, fuente, &QAction::triggered);
     }
 }
 

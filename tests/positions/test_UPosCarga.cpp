@@ -365,10 +365,18 @@ TEST_F(PosCarga, AgregaMenuConItemsConectadosAlModoQt) {
     auto *w = Crea();
     QMenu fuente;
     int veces = 0;
-    QObject::connect(fuente.addAction(QStringLiteral("A")), &QAction::triggered, [&] { ++veces; });
+    QAction *a = fuente.addAction(QStringLiteral("A"));
+    QObject::connect(a, &QAction::triggered, [&] { ++veces; });
     w->AgregaMenu(&fuente);
     w->PUMPosCarga->actions().last()->trigger();
     EXPECT_EQ(veces, 1);
+
+    // Neither the source's enabled state nor its check mark take part in a copy's click.
+    a->setCheckable(true);
+    a->setEnabled(false);
+    w->PUMPosCarga->actions().last()->trigger();
+    EXPECT_EQ(veces, 2);
+    EXPECT_FALSE(a->isChecked());
 }
 
 // ----- events -------------------------------------------------------------------------
