@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <exception>
+
 namespace {
 
 QMessageBox::Icon IconoQt(TIconoMensaje icono) {
@@ -72,15 +74,24 @@ TDialogos &DialogosActuales() {
 void PonDialogos(TDialogos *dialogos) { GDialogos = dialogos; }
 
 bool Confirma(const QString &Mensaje) {
-    return DialogosActuales().Pregunta(TIconoMensaje::Pregunta, QStringLiteral("Confirm"), Mensaje);
+    try {
+        return DialogosActuales().Pregunta(TIconoMensaje::Pregunta, QStringLiteral("Confirm"),
+                                           Mensaje);
+    } catch (const std::exception &) {
+        return false; // only a chosen OK confirms
+    }
 }
 
 std::int32_t PideEntero(const QString &Mensaje, std::int32_t Valor) {
     const QString porOmision = QString::number(Valor);
-    const QString texto =
-        DialogosActuales()
-            .PideTexto(QStringLiteral("Solicitud de informacion:"), Mensaje, porOmision)
-            .value_or(porOmision);
+    QString texto;
+    try {
+        texto = DialogosActuales()
+                    .PideTexto(QStringLiteral("Solicitud de informacion:"), Mensaje, porOmision)
+                    .value_or(porOmision);
+    } catch (const std::exception &) {
+        return 0; // a box that fails gives no number, and the caller hears of no error
+    }
     // Accepted: decimal digits with an optional sign, blanks around them tolerated. Anything
     // else (empty, letters, hexadecimal, out of the 32-bit range) is no number and gives 0.
     bool ok = false;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -63,6 +64,26 @@ TEST(PideEntero, ConvertsTheAnswerOrFallsBack) {
         EXPECT_EQ(dialogos.Vistos[0].texto, QStringLiteral("Numero : "));
         EXPECT_EQ(dialogos.Vistos[0].porOmision, QString::number(c.valor));
     }
+}
+
+// Dialogs that fail as they are shown.
+class TDialogosRotos : public TDialogos {
+public:
+    TDialogosRotos() { PonDialogos(this); }
+    ~TDialogosRotos() override { PonDialogos(nullptr); }
+    bool Pregunta(TIconoMensaje, const QString &, const QString &) override {
+        throw std::runtime_error("no display");
+    }
+    std::optional<QString> PideTexto(const QString &, const QString &, const QString &) override {
+        throw std::runtime_error("no display");
+    }
+    void Mensaje(TIconoMensaje, const QString &, const QString &) override {}
+};
+
+TEST(Prompts, ABoxThatFailsRaisesNothing) {
+    TDialogosRotos rotos;
+    EXPECT_EQ(PideEntero(QStringLiteral("Numero : "), 7), 0);
+    EXPECT_FALSE(Confirma(QStringLiteral("continuar ?")));
 }
 
 TEST(MuestraMensaje, GoesThroughTheSeam) {
