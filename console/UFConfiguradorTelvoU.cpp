@@ -5,9 +5,11 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -214,9 +216,14 @@ void TFEnabler::FormCreate() {
 void TFEnabler::EscribeBitacora(const QString &Linea) {
     LB1->addItem(Linea);
     StatusBar1->showMessage(Linea);
-    // The last line is selected and scrolled into view once per pass of the event loop:
-    // done for every line, selecting costs more than the append itself, and scrolling lays
-    // out the whole list each time.
+    // The new line is selected at once. The view is not told line by line: each of its
+    // reactions (repainting the selection, scrolling to the current row) lays out the whole
+    // list. It repaints and scrolls to the last line once per pass of the event loop.
+    {
+        const QSignalBlocker callado(LB1->selectionModel());
+        LB1->selectionModel()->setCurrentIndex(LB1->model()->index(LB1->count() - 1, 0),
+                                               QItemSelectionModel::ClearAndSelect);
+    }
     if (!FBitacoraPorMostrar) {
         FBitacoraPorMostrar = true;
         QTimer::singleShot(0, this, [this] { MuestraUltimaLinea(); });
@@ -225,8 +232,9 @@ void TFEnabler::EscribeBitacora(const QString &Linea) {
 
 void TFEnabler::MuestraUltimaLinea() {
     FBitacoraPorMostrar = false;
+    LB1->viewport()->update();
     if (LB1->count() > 0)
-        LB1->setCurrentRow(LB1->count() - 1); // selects it and scrolls it into view
+        LB1->scrollToItem(LB1->item(LB1->count() - 1));
 }
 
 TEnbSessionX *TFEnabler::ObtenSesion() const { return Session; }

@@ -445,11 +445,14 @@ TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusB
             w.EscribeBitacora(linea);
             esperadas << linea;
             ASSERT_EQ(w.StatusBar1->currentMessage(), linea);
+            // Selected as soon as it is written, not only after the event loop ran.
+            QListWidgetItem *nueva = w.LB1->item(w.LB1->count() - 1);
+            ASSERT_EQ(w.LB1->currentItem(), nueva);
+            ASSERT_THAT(w.LB1->selectedItems(), ElementsAre(nueva));
         }
         QApplication::processEvents(); // the window gets to repaint
         EXPECT_THAT(Lineas(), ElementsAreArray(esperadas));
         QListWidgetItem *ultima = w.LB1->item(w.LB1->count() - 1);
-        EXPECT_EQ(w.LB1->currentItem(), ultima);
         EXPECT_THAT(w.LB1->selectedItems(), ElementsAre(ultima));
         EXPECT_TRUE(w.LB1->viewport()->rect().contains(w.LB1->visualItemRect(ultima)));
     }
