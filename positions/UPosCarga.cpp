@@ -383,18 +383,24 @@ QString TFPosCarga::Identificacion() {
 void TFPosCarga::PonEsperando() { CambiaEstado(1); }
 
 void TFPosCarga::BitacoraOperacion(const QString &Mensaje) {
-    if (FBitacoraOperacion && OnBitacora)
-        OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
+    if (FBitacoraOperacion)
+        Envia(Identificacion() + QStringLiteral(" ") + Mensaje);
 }
 
 void TFPosCarga::BitacoraDetalle(const QString &Mensaje) {
-    if (FBitacoraDetalle && OnBitacora)
-        OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
+    if (FBitacoraDetalle)
+        Envia(Identificacion() + QStringLiteral(" ") + Mensaje);
 }
 
 void TFPosCarga::BitacoraError(const QString &Mensaje) {
-    if (FBitacoraErrores && OnBitacora)
-        OnBitacora(Identificacion() + QStringLiteral(" ") + Mensaje);
+    if (FBitacoraErrores)
+        Envia(Identificacion() + QStringLiteral(" ") + Mensaje);
+}
+
+void TFPosCarga::Envia(const QString &Linea) {
+    // Called through a copy: the sink may be replaced while it runs, even by itself.
+    if (const TProcBitacora sumidero = OnBitacora)
+        sumidero(Linea);
 }
 
 void TFPosCarga::GrabaBitacora(const QString &Linea) {

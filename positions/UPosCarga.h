@@ -154,6 +154,7 @@ protected:
 private:
     void CreaMenu();
     void CreaCuadros();
+    void Envia(const QString &Linea);
     int AltoTitulo() const;
 
     TBorde FBorde = TBorde::Herramienta;

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -171,6 +172,37 @@ TEST_F(PosCarga, SumideroPorOmisionEscribeMarcaYLinea) {
     const QRegularExpression forma(QStringLiteral(
         "^\\d{8} \\d{6}\\.\\d{3}ES1 P3 F Esperando         --> Despachando     \\r\\n$"));
     EXPECT_TRUE(forma.match(contenido).hasMatch()) << contenido.toStdString();
+}
+
+// A sink that hands the window another sink while it writes is not torn down under its
+// own feet: it finishes its line; the next line goes to the new sink.
+TEST_F(PosCarga, SumideroQueSeReemplazaAlEscribir) {
+    struct TTestigo {
+        explicit TTestigo(bool *D) : Destruido(D) {}
+        ~TTestigo() { *Destruido = true; }
+        bool *Destruido;
+    };
+    auto *w = Crea();
+    w->HabilitaBitacoraOperacion1->trigger();
+    bool destruido = false, destruidoAlEscribir = false;
+    auto testigo = std::make_shared<TTestigo>(&destruido);
+    bool *visto = &destruidoAlEscribir;
+    w->OnBitacora = [this, w, testigo, visto](const QString &) {
+        // Only locals after the replacement: the closure may be gone by then.
+        QStringList *lineas = &Lineas;
+        bool *muerto = testigo->Destruido;
+        bool *resultado = visto;
+        w->OnBitacora = [lineas](const QString &l) { *lineas << l; };
+        *resultado = *muerto;
+        *lineas << QStringLiteral("primera");
+    };
+    testigo.reset();
+    w->CambiaEstado(2);
+    w->CambiaEstado(3);
+    EXPECT_FALSE(destruidoAlEscribir);
+    ASSERT_EQ(Lineas.size(), 2);
+    EXPECT_EQ(Lineas[0], QStringLiteral("primera"));
+    EXPECT_THAT(Lineas[1].toStdString(), ::testing::HasSubstr(" --> Id Despachador"));
 }
 
 TEST_F(PosCarga, RefrescaEnviaLaDescripcionAlDetalle) {
