@@ -440,6 +440,8 @@ TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusB
     TFEnabler &w = Abre();
     QStringList esperadas = Lineas();
     for (int tanda = 0; tanda < 3; ++tanda) {
+        // The second batch arrives while the page "Configuracion" hides the log.
+        w.PageControl1->setCurrentWidget(tanda == 1 ? w.TabSheet6 : w.TabSheet3);
         for (int i = 0; i < 100; ++i) {
             const QString linea = QStringLiteral("  linea %1 %2 ").arg(tanda).arg(i);
             w.EscribeBitacora(linea);
@@ -451,6 +453,8 @@ TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusB
             ASSERT_THAT(w.LB1->selectedItems(), ElementsAre(nueva));
         }
         QApplication::processEvents(); // the window gets to repaint
+        w.PageControl1->setCurrentWidget(w.TabSheet3);
+        QApplication::processEvents();
         EXPECT_THAT(Lineas(), ElementsAreArray(esperadas));
         QListWidgetItem *ultima = w.LB1->item(w.LB1->count() - 1);
         EXPECT_THAT(w.LB1->selectedItems(), ElementsAre(ultima));
