@@ -1154,6 +1154,25 @@ QVariant ValorParaEscribir(const TCampo &c, const QVariant &v) {
 
 } // namespace
 
+// One write statement with bound values, in a transaction of its own. An update or a
+// delete that reaches no row means the row changed under us since it was read.
+void TTabla::EjecutaEscritura(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
+                              bool exigeFila) {
+    TTransaccion tr(db);
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        Falla(TextoError(q.lastError()));
+    for (const QVariant &v : std::as_const(valores))
+        q.addBindValue(v);
+    if (!q.exec())
+        Falla(TextoError(q.lastError()));
+    if (exigeFila && q.numRowsAffected() == 0)
+        Falla(QStringLiteral("Row cannot be located for updating. Some values may have been "
+                             "changed since it was last read."));
+    if (!tr.Confirma())
+        Falla(TextoError(db.lastError()));
+}
+
 void TTabla::EscribeInsert(TFila &fila) {
     QSqlDatabase db = FConexion->BaseDatos();
     QStringList columnas, marcas;
@@ -1170,16 +1189,7 @@ void TTabla::EscribeInsert(TFila &fila) {
             ? QStringLiteral("insert into %1 default values").arg(tabla)
             : QStringLiteral("insert into %1 (%2) values (%3)")
                   .arg(tabla, columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
-    TTransaccion tr(db);
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        Falla(TextoError(q.lastError()));
-    for (const QVariant &v : std::as_const(valores))
-        q.addBindValue(v);
-    if (!q.exec())
-        Falla(TextoError(q.lastError()));
-    if (!tr.Confirma())
-        Falla(TextoError(db.lastError()));
+    EjecutaEscritura(db, sql, valores, false);
 }
 
 void TTabla::EscribeUpdate(TFila &fila) {
@@ -1200,19 +1210,7 @@ void TTabla::EscribeUpdate(TFila &fila) {
                       .arg(Identificador(FTablaReal, true), asignaciones.join(QLatin1Char(',')));
     CondicionClave(fila, sql, valores);
     QSqlDatabase db = FConexion->BaseDatos();
-    TTransaccion tr(db);
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        Falla(TextoError(q.lastError()));
-    for (const QVariant &v : std::as_const(valores))
-        q.addBindValue(v);
-    if (!q.exec())
-        Falla(TextoError(q.lastError()));
-    if (q.numRowsAffected() == 0)
-        Falla(QStringLiteral("Row cannot be located for updating. Some values may have been "
-                             "changed since it was last read."));
-    if (!tr.Confirma())
-        Falla(TextoError(db.lastError()));
+    EjecutaEscritura(db, sql, valores, true);
 }
 
 void TTabla::EscribeDelete(const TFila &fila) {
@@ -1220,19 +1218,7 @@ void TTabla::EscribeDelete(const TFila &fila) {
     QVariantList valores;
     CondicionClave(fila, sql, valores);
     QSqlDatabase db = FConexion->BaseDatos();
-    TTransaccion tr(db);
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        Falla(TextoError(q.lastError()));
-    for (const QVariant &v : std::as_const(valores))
-        q.addBindValue(v);
-    if (!q.exec())
-        Falla(TextoError(q.lastError()));
-    if (q.numRowsAffected() == 0)
-        Falla(QStringLiteral("Row cannot be located for updating. Some values may have been "
-                             "changed since it was last read."));
-    if (!tr.Confirma())
-        Falla(TextoError(db.lastError()));
+    EjecutaEscritura(db, sql, valores, true);
 }
 
 // =======================================================================================

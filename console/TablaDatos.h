@@ -247,6 +247,8 @@ private:
     void EscribeInsert(TFila &fila);
     void EscribeUpdate(TFila &fila);
     void EscribeDelete(const TFila &fila);
+    void EjecutaEscritura(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
+                          bool exigeFila);
     void CondicionClave(const TFila &fila, QString &sql, QVariantList &valores) const;
     QString Identificador(const QString &nombre, bool tabla = false) const;
 
