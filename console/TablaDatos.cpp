@@ -363,6 +363,15 @@ TTabla::TTabla(const QString &nombre, TConexion *conexion, const QString &tablaB
     setObjectName(nombre);
 }
 
+TCampoTabla::TCampoTabla(TTabla *tabla, const QString &campo)
+    : QObject(tabla), FTabla(tabla), FCampo(campo) {
+    setObjectName(tabla->objectName() + campo);
+}
+
+QVariant TCampoTabla::Value() const { return FTabla->Valor(FCampo); }
+
+void TCampoTabla::SetValue(const QVariant &valor) { FTabla->PonValor(FCampo, valor); }
+
 void TTabla::AgregaCampo(const QString &nombre, TTipoCampo tipo, int tamano, int precision,
                          int escala) {
     TCampo c;
@@ -373,6 +382,7 @@ void TTabla::AgregaCampo(const QString &nombre, TTipoCampo tipo, int tamano, int
     c.Escala = escala;
     FCampos.append(c);
     FListaDeclarada = true;
+    new TCampoTabla(this, nombre);
 }
 
 void TTabla::AgregaLookup(const QString &nombre, int tamano, const QString &campoClave,
@@ -388,6 +398,7 @@ void TTabla::AgregaLookup(const QString &nombre, int tamano, const QString &camp
     c.ResultadoLookup = resultadoLookup;
     FCampos.append(c);
     FListaDeclarada = true;
+    new TCampoTabla(this, nombre);
     const int columna = FCampos.size() - 1;
     // Looked-up values follow the lookup table's rows as they are now.
     connect(tablaLookup, &TTabla::datosCambiados, this, [this, columna] {

@@ -135,6 +135,24 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
+// Field object: one per declared field, a child of its table named after the table and the
+// field (`TLoopsLoop_ID`), reading and writing that field of the table's current row.
+
+class TCampoTabla : public QObject {
+    Q_OBJECT
+public:
+    TCampoTabla(TTabla *tabla, const QString &campo);
+    TTabla *DataSet() const { return FTabla; }
+    QString FieldName() const { return FCampo; }
+    QVariant Value() const;
+    void SetValue(const QVariant &valor);
+
+private:
+    TTabla *FTabla;
+    QString FCampo;
+};
+
+// ---------------------------------------------------------------------------------------
 // Table
 
 enum class TEstadoTabla { Inactiva, Navegando, Editando, Insertando };

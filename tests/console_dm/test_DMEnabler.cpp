@@ -91,6 +91,20 @@ TEST_P(DMEnabler, OpensTheNineTablesWithTheirFieldListsLookupsAndDataSources) {
     }
     EXPECT_EQ(d.findChildren<TFuenteDatos *>().size(), 7);
     EXPECT_FALSE(d.ADOQInsertProfilePospago->Active());
+
+    // One field object per listed field, in list order, named after table and field.
+    QStringList camposHoses;
+    for (const TCampoTabla *c : d.THoses->findChildren<TCampoTabla *>(Qt::FindDirectChildrenOnly))
+        camposHoses << c->objectName();
+    EXPECT_EQ(camposHoses.size(), 11);
+    EXPECT_EQ(camposHoses.value(0), "THosesHose_ID");
+    EXPECT_EQ(camposHoses.value(3), "THosesGrade");
+    auto *tipo = d.findChild<TCampoTabla *>("TPumpsPumpType");
+    ASSERT_NE(tipo, nullptr);
+    EXPECT_EQ(tipo->DataSet(), d.TPumps);
+    EXPECT_EQ(tipo->Value().toString(), "Gilbarco Advantage");
+    ASSERT_NE(d.findChild<TCampoTabla *>("TLoopsLoop_ID"), nullptr);
+    EXPECT_TRUE(d.TPProtocol->findChildren<TCampoTabla *>().isEmpty());
 }
 
 // ---------------------------------------------------------------------------------------
