@@ -56,6 +56,15 @@ TEST_F(UtilLogTest, AppendsEightBitLinesWithCrLf) {
     EXPECT_FALSE(Existe(ArchivoFallaFatal));
 }
 
+TEST_F(UtilLogTest, FileIsOpenedAnewForEveryLine) {
+    EXPECT_TRUE(EscribeArchivo(QStringLiteral("x.txt"), QStringLiteral("uno")));
+    // A file held open between lines would take the next line under its new name.
+    ASSERT_TRUE(QFile::rename(QStringLiteral("x.txt"), QStringLiteral("movido.txt")));
+    EXPECT_TRUE(EscribeArchivo(QStringLiteral("x.txt"), QStringLiteral("dos")));
+    EXPECT_EQ(Lee(QStringLiteral("movido.txt")), QByteArray("uno\r\n"));
+    EXPECT_EQ(Lee(QStringLiteral("x.txt")), QByteArray("dos\r\n"));
+}
+
 TEST_F(UtilLogTest, ExistingFileKeepsItsContent) {
     {
         QFile f(QStringLiteral("x.txt"));
