@@ -213,7 +213,9 @@ TEST_F(SimuladoTest, AnotherTerminalsLockKeepsTheSaleFromUs) {
 TEST_F(SimuladoTest, PreauthorizedSaleWithItsReservationAndThePendingCode14) {
     TEnbPumpX &bomba = Bomba(3);
     const Currency cien = Currency::FromDouble(100.0);
+    // 1, 8 and 9 read where there is no reservation to cancel.
     EXPECT_EQ(bomba.ReservedState(), EstadoReserva::Libre);
+    EXPECT_EQ(bomba.CancelReserve(), Resultado::SinReserva);
     EXPECT_EQ(bomba.Preauthorise(4, cien, 1, 1), Resultado::SinReserva);
     ASSERT_EQ(bomba.Reserve(), 0);
     EXPECT_EQ(bomba.Reserve(), Resultado::YaReservada);
@@ -225,6 +227,7 @@ TEST_F(SimuladoTest, PreauthorizedSaleWithItsReservationAndThePendingCode14) {
     // The nozzle of the hose in the mask starts the sale; it stops at the limit.
     ASSERT_EQ(FSim->LevantaManguera(3, 1), 0);
     EXPECT_EQ(bomba.ReservedState(), EstadoReserva::EnDespacho);
+    EXPECT_EQ(bomba.CancelReserve(), Resultado::SinReserva);
     ASSERT_EQ(FSim->Despacha(3, 3.0), 0);
     ASSERT_EQ(FSim->Despacha(3, 30.0), 0);
     ASSERT_EQ(FSim->CuelgaManguera(3), 0);
@@ -234,6 +237,8 @@ TEST_F(SimuladoTest, PreauthorizedSaleWithItsReservationAndThePendingCode14) {
     const TVariante venta = bomba.CurrentDelivery();
     EXPECT_DOUBLE_EQ(venta.Invoca("value").ADouble(), 100.0);
     EXPECT_NEAR(venta.Invoca("volume").ADouble() * 21.5, 100.0, 0.03);
+    EXPECT_EQ(bomba.ReservedState(), EstadoReserva::VentaPendiente);
+    EXPECT_EQ(bomba.CancelReserve(), Resultado::SinReserva);
     EXPECT_EQ(bomba.ReservedState(), EstadoReserva::VentaPendiente);
 
     // The next pre-authorization meets the pending sale: 14, until the sale is cleared.
