@@ -7,6 +7,7 @@
 #include "platform/Reloj.h"
 #include "support/UServiceControlMgr.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -307,6 +308,7 @@ TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines) {
     ASSERT_EQ(FSim->LevantaManguera(1, 1), 0);
     ASSERT_EQ(bomba.Authorise(), 0);
     ASSERT_EQ(FSim->Despacha(1, 2.0), 0);
+    Bomba(3); // an idle pump says so too
     FEstados.clear();
 
     EXPECT_EQ(EstadoServicio(QString(), kServicio), SERVICE_RUNNING);
@@ -317,7 +319,13 @@ TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines) {
     EXPECT_EQ(FErrores, std::vector<int>{Resultado::ServidorDetenido});
     // The sale in progress ended as it stood; then the pump says the server is gone.
     EXPECT_EQ(FEstados.front(), std::make_pair(1, int(EstadoBomba::FinDespacho)));
-    EXPECT_EQ(FEstados.back(), std::make_pair(1, int(EstadoBomba::Desconocido)));
+    const auto visto = [this](int bomba, int estado) {
+        return std::find(FEstados.begin(), FEstados.end(), std::make_pair(bomba, estado)) !=
+               FEstados.end();
+    };
+    EXPECT_TRUE(visto(1, EstadoBomba::Desconocido));
+    EXPECT_TRUE(visto(3, EstadoBomba::Desconocido));
+    FEstados.clear();
 
     for (std::int16_t codigo :
          {bomba.Authorise(), bomba.Reserve(), FSesion->StopAll(), FSesion->AuthoriseAll()}) {
@@ -332,7 +340,8 @@ TEST_F(SimuladoTest, ServiceStopAndStartThroughTheServiceRoutines) {
     EXPECT_EQ(EstadoServicio(QString(), kServicio), SERVICE_RUNNING);
     ASSERT_EQ(FMensajes.size(), 1);
     EXPECT_TRUE(FMensajes[0].contains("Conexion restablecida")) << FMensajes[0].toStdString();
-    EXPECT_EQ(FEstados.back(), std::make_pair(1, int(EstadoBomba::Inactiva)));
+    EXPECT_TRUE(visto(1, EstadoBomba::Inactiva));
+    EXPECT_TRUE(visto(3, EstadoBomba::Inactiva));
     EXPECT_EQ(FSesion->StopAll(), 0) << "the session is on again by itself";
     const TVariante venta = bomba.CurrentDelivery();
     ASSERT_TRUE(venta.EsObjeto());
