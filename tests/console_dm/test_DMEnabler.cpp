@@ -247,6 +247,17 @@ TEST_P(DMEnabler, LookupsTakeTheFirstMatchAreEmptyWithoutOneAndFollowTheLookupTa
     EXPECT_EQ(d.TTanks->Valor("Producto").toString(), "Regular");
     EXPECT_FALSE(cambios.isEmpty());
 
+    // So do a lookup row that comes and one that goes.
+    ASSERT_TRUE(d.TPumps->Locate("Pump_ID", 2));
+    d.TPumpType->Append();
+    d.TPumpType->PonValor("Pump_Type_ID", 99);
+    d.TPumpType->PonValor("Pump_Type_Name", "Nueva");
+    d.TPumpType->Post();
+    EXPECT_EQ(d.TPumps->Valor("PumpType").toString().trimmed(), "Nueva");
+    ASSERT_TRUE(d.TPumpType->Locate("Pump_Type_ID", 99));
+    d.TPumpType->Delete();
+    EXPECT_TRUE(d.TPumps->Valor("PumpType").toString().isEmpty());
+
     // Setting a lookup field picks the key of that name.
     d.THoses->Edit();
     d.THoses->PonValor("Grade", "Diesel");
