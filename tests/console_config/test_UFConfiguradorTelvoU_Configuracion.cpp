@@ -17,6 +17,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 namespace {
@@ -387,9 +388,14 @@ TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText) {
         const char *texto;
         bool aceptado;
         const char *guardado; // nullptr: NULL
+        const char *mensaje;  // what a refusal says
     } casos[] = {
-        {"9", true, "9"},           {"-32768", true, "-32768"}, {"x", false, "-32768"},
-        {"32768", false, "-32768"}, {"", true, nullptr},        {"4", true, "4"},
+        {"9", true, "9", ""},
+        {"-32768", true, "-32768", ""},
+        {"x", false, "-32768", "'x' is not a valid integer value"},
+        {"32768", false, "-32768", "The allowed range is -32768 to 32767"},
+        {"", true, nullptr, ""},
+        {"4", true, "4", ""},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string("\"") + c.texto + "\"");
@@ -397,7 +403,10 @@ TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText) {
         EscribeEnEditor(w.DBComboBox1->lineEdit(), QString::fromLatin1(c.texto));
         EXPECT_EQ(dme->TGlobalSet->Estado(), TEstadoTabla::Editando);
         Pulsa(w.DBNavigator7, TBotonNavegador::Post);
-        EXPECT_EQ(dialogos.Vistos.size(), c.aceptado ? 0 : 1);
+        ASSERT_EQ(dialogos.Vistos.size(), c.aceptado ? 0 : 1);
+        if (!c.aceptado) {
+            EXPECT_THAT(Texto(dialogos.Vistos[0].texto), HasSubstr(c.mensaje));
+        }
         const QVariant v =
             Valor(QStringLiteral("select Tank_gauge_type from Global_Settings where Site_ID = 1"));
         if (c.guardado)
