@@ -212,29 +212,37 @@ TEST_P(Configuracion, LookupWithoutMatchIsEmptyAndAPickSetsTheKey) {
         QStringLiteral("update Pumps set Pump_Type_ID = 99, Loop_ID = 99 where Pump_ID = 1")));
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Hoses set Grade_ID = 99 where Hose_ID = 1")));
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Tanks set Grade_ID = 99 where Tank_ID = 1")));
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral("update Price_Levels set Price_Profile_ID = 99, "
+                                             "Price_Level = 9 where Price_Profile_ID = 1 "
+                                             "and Price_Level = 1")));
     TFEnabler &w = Ventana();
+    ASSERT_TRUE(dme->TPriceLevels->Locate(QStringLiteral("Price_Level"), 9));
+    const int nivel9 = dme->TPriceLevels->RecNo();
     const struct {
         TDBGrid *rejilla;
         TDBNavigator *navegador;
+        int fila;
         const char *columna, *nombre, *consulta;
         int clave;
     } casos[] = {
-        {w.DBGrid1, w.DBNavigator1, "protocolo", "Wayne",
+        {w.DBGrid1, w.DBNavigator1, 0, "protocolo", "Wayne",
          "select Protocol_ID from Loops where Loop_ID = 1", 2},
-        {w.DBGrid2, w.DBNavigator2, "Tipo", "Wayne Vista",
+        {w.DBGrid2, w.DBNavigator2, 0, "Tipo", "Wayne Vista",
          "select Pump_Type_ID from Pumps where Pump_ID = 1", 2},
-        {w.DBGrid2, w.DBNavigator2, "Puerto", "COM2", "select Loop_ID from Pumps where Pump_ID = 1",
-         2},
-        {w.DBGrid3, w.DBNavigator3, "Producto", "Diesel",
+        {w.DBGrid2, w.DBNavigator2, 0, "Puerto", "COM2",
+         "select Loop_ID from Pumps where Pump_ID = 1", 2},
+        {w.DBGrid3, w.DBNavigator3, 0, "Producto", "Diesel",
          "select Grade_ID from Hoses where Hose_ID = 1", 3},
-        {w.DBGrid6, w.DBNavigator6, "Producto", "Premium",
+        {w.DBGrid6, w.DBNavigator6, 0, "Producto", "Premium",
          "select Grade_ID from Tanks where Tank_ID = 1", 2},
+        {w.DBGrid4, w.DBNavigator4, nivel9, "Nombre", "Diesel",
+         "select Price_Profile_ID from Price_Levels where Price_Level = 9", 3},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(std::string(c.columna) + " " + c.nombre);
-        EXPECT_EQ(Celda(c.rejilla, 0, c.columna), QString());
-        EligeEnLista(c.rejilla, 0, c.columna, QString::fromLatin1(c.nombre));
-        EXPECT_EQ(Celda(c.rejilla, 0, c.columna), QLatin1String(c.nombre));
+        EXPECT_EQ(Celda(c.rejilla, c.fila, c.columna), QString());
+        EligeEnLista(c.rejilla, c.fila, c.columna, QString::fromLatin1(c.nombre));
+        EXPECT_EQ(Celda(c.rejilla, c.fila, c.columna), QLatin1String(c.nombre));
         Pulsa(c.navegador, TBotonNavegador::Post);
         EXPECT_EQ(Valor(QString::fromLatin1(c.consulta)).toInt(), c.clave);
     }
