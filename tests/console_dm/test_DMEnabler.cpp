@@ -257,6 +257,12 @@ TEST_P(DMEnabler, LookupsTakeTheFirstMatchAreEmptyWithoutOneAndFollowTheLookupTa
     ASSERT_TRUE(d.TPumpType->Locate("Pump_Type_ID", 99));
     d.TPumpType->Delete();
     EXPECT_TRUE(d.TPumps->Valor("PumpType").toString().isEmpty());
+    // And another program's change, once the lookup table is read again.
+    ASSERT_TRUE(
+        base->Ejecuta("UPDATE Pump_Type SET Pump_Type_Name = 'Releida' WHERE Pump_Type_ID = 1"));
+    d.TPumpType->Refresh();
+    ASSERT_TRUE(d.TPumps->Locate("Pump_ID", 1));
+    EXPECT_EQ(d.TPumps->Valor("PumpType").toString().trimmed(), "Releida");
 
     // Setting a lookup field picks the key of that name.
     d.THoses->Edit();
