@@ -380,9 +380,13 @@ void TTabla::AgregaCampo(const QString &nombre, TTipoCampo tipo, int tamano, int
     c.Tamano = tamano;
     c.Precision = precision;
     c.Escala = escala;
-    FCampos.append(c);
+    DeclaraCampo(c);
+}
+
+void TTabla::DeclaraCampo(const TCampo &campo) {
+    FCampos.append(campo);
     FListaDeclarada = true;
-    new TCampoTabla(this, nombre);
+    new TCampoTabla(this, campo.Nombre);
 }
 
 void TTabla::AgregaLookup(const QString &nombre, int tamano, const QString &campoClave,
@@ -396,9 +400,7 @@ void TTabla::AgregaLookup(const QString &nombre, int tamano, const QString &camp
     c.TablaLookup = tablaLookup;
     c.ClaveLookup = claveLookup;
     c.ResultadoLookup = resultadoLookup;
-    FCampos.append(c);
-    FListaDeclarada = true;
-    new TCampoTabla(this, nombre);
+    DeclaraCampo(c);
     const int columna = FCampos.size() - 1;
     // Looked-up values follow the lookup table's rows as they are now.
     connect(tablaLookup, &TTabla::datosCambiados, this, [this, columna] {

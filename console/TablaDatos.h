@@ -265,6 +265,7 @@ private:
     void EscribeInsert(TFila &fila);
     void EscribeUpdate(TFila &fila);
     void EscribeDelete(const TFila &fila);
+    void DeclaraCampo(const TCampo &campo);
     void EjecutaEscritura(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
                           bool exigeFila);
     void CondicionClave(const TFila &fila, QString &sql, QVariantList &valores) const;
