@@ -1,359 +1,13 @@
 #include "console/TablaDatos.h"
 
-#include <QLocale>
-#include <QRegularExpression>
+#include "console/CatalogoDatos.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-QString TextoError(const QSqlError &e) {
-    const QString t = e.text().trimmed();
-    return t.isEmpty() ? QStringLiteral("Unknown database error") : t;
-}
-
-// ---- database columns, as the catalog describes them
-
-enum class TCategoria { Entera, Decimal, Texto, Otra };
-
-struct TColumnaBD {
-    QString Nombre;
-    TCategoria Categoria = TCategoria::Otra;
-    int Escala = -1; // -1: not known
-    QString Tipo;
-};
-
-int EscalaDeclarada(const QString &tipo) {
-    static const QRegularExpression re(QStringLiteral("\\(\\s*\\d+\\s*,\\s*(\\d+)\\s*\\)"));
-    const auto m = re.match(tipo);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-
-// SQLite's own affinity rules on the declared type.
-TCategoria CategoriaSqlite(const QString &tipo) {
-    const QString t = tipo.toUpper();
-    if (t.contains(QLatin1String("INT")))
-        return TCategoria::Entera;
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) ||
-        t.contains(QLatin1String("TEXT")))
-        return TCategoria::Texto;
-    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
-        return TCategoria::Otra;
-    return TCategoria::Decimal; // REAL and NUMERIC affinities
-}
-
-TCategoria CategoriaCatalogo(const QString &tipo) {
-    const QString t = tipo.toLower();
-    static const QStringList enteros = {"integer", "int", "smallint", "bigint", "tinyint"};
-    static const QStringList decimales = {"numeric", "decimal", "money",           "smallmoney",
-                                          "real",    "float",   "double precision"};
-    if (enteros.contains(t))
-        return TCategoria::Entera;
-    if (decimales.contains(t))
-        return TCategoria::Decimal;
-    if (t.contains(QLatin1String("char")) || t.contains(QLatin1String("text")))
-        return TCategoria::Texto;
-    return TCategoria::Otra;
-}
-
-TCategoria CategoriaMetaTipo(int tipo) {
-    switch (tipo) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return TCategoria::Entera;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return TCategoria::Decimal;
-    case QMetaType::QString:
-        return TCategoria::Texto;
-    default:
-        return TCategoria::Otra;
-    }
-}
-
-QVector<TColumnaBD> LeeColumnas(const QSqlDatabase &db, const QString &tabla) {
-    QVector<TColumnaBD> columnas;
-    QSqlQuery q(db);
-    if (db.driverName() == QLatin1String("QSQLITE")) {
-        q.prepare(QStringLiteral("select name, type from pragma_table_info(?)"));
-        q.addBindValue(tabla);
-        if (q.exec())
-            while (q.next()) {
-                const QString tipo = q.value(1).toString();
-                columnas.append(
-                    {q.value(0).toString(), CategoriaSqlite(tipo), EscalaDeclarada(tipo), tipo});
-            }
-        return columnas;
-    }
-    const QString esquema = db.driverName() == QLatin1String("QPSQL")
-                                ? QStringLiteral("current_schema()")
-                                : QStringLiteral("schema_name()");
-    if (q.prepare(
-            QStringLiteral(
-                "select column_name, data_type, numeric_scale from information_schema.columns "
-                "where table_schema = %1 and table_name = ? order by ordinal_position")
-                .arg(esquema))) {
-        q.addBindValue(tabla);
-        if (q.exec())
-            while (q.next()) {
-                const QString tipo = q.value(1).toString();
-                const int escala = q.value(2).isNull() ? -1 : q.value(2).toInt();
-                columnas.append({q.value(0).toString(), CategoriaCatalogo(tipo), escala, tipo});
-            }
-    }
-    if (columnas.isEmpty()) {
-        const QSqlRecord r = db.record(tabla);
-        for (int i = 0; i < r.count(); ++i)
-            columnas.append({r.fieldName(i), CategoriaMetaTipo(r.field(i).metaType().id()), -1,
-                             QString::fromLatin1(r.field(i).metaType().name())});
-    }
-    return columnas;
-}
-
-QString NombreTipo(const TCampo &c) {
-    switch (c.Tipo) {
-    case TTipoCampo::Entero:
-        return QStringLiteral("Integer");
-    case TTipoCampo::Smallint:
-        return QStringLiteral("SmallInt");
-    case TTipoCampo::Word:
-        return QStringLiteral("Word");
-    case TTipoCampo::Char:
-    case TTipoCampo::NChar:
-    case TTipoCampo::NVarchar:
-    case TTipoCampo::Texto:
-        return QStringLiteral("String");
-    case TTipoCampo::Decimal:
-        return QStringLiteral("BCD(%1,%2)").arg(c.Precision).arg(c.Escala);
-    default:
-        return QStringLiteral("Variant");
-    }
-}
-
-bool Compatible(const TCampo &c, const TColumnaBD &col) {
-    switch (c.Tipo) {
-    case TTipoCampo::Entero:
-    case TTipoCampo::Smallint:
-    case TTipoCampo::Word:
-        return col.Categoria == TCategoria::Entera;
-    case TTipoCampo::Decimal:
-        return col.Categoria == TCategoria::Decimal && (col.Escala < 0 || col.Escala == c.Escala);
-    case TTipoCampo::Char:
-    case TTipoCampo::NChar:
-    case TTipoCampo::NVarchar:
-        return col.Categoria == TCategoria::Texto;
-    default:
-        return true;
-    }
-}
-
-TTipoCampo TipoDeColumna(const TColumnaBD &col) {
-    switch (col.Categoria) {
-    case TCategoria::Entera:
-        return TTipoCampo::Entero;
-    case TCategoria::Decimal:
-        return TTipoCampo::Numero;
-    case TCategoria::Texto:
-        return TTipoCampo::Texto;
-    default:
-        return TTipoCampo::Otro;
-    }
-}
-
-bool EsTipoNumerico(const QVariant &v) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Text under which a value is indexed: numbers by their value, whatever their type.
-QString ClaveTexto(const QVariant &v) {
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (EsTipoNumerico(v)) {
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::fabs(d) < 9e15)
-            return QLatin1Char('n') + QString::number(static_cast<qlonglong>(d));
-        return QLatin1Char('d') + QString::number(d, 'g', 17);
-    }
-    return QLatin1Char('s') + v.toString();
-}
-
-bool Iguales(const QVariant &a, const QVariant &b, bool ignoraMayusculas) {
-    const bool nulaA = !a.isValid() || a.isNull(), nulaB = !b.isValid() || b.isNull();
-    if (nulaA || nulaB)
-        return nulaA && nulaB;
-    if (EsTipoNumerico(a) || EsTipoNumerico(b)) {
-        bool okA = false, okB = false;
-        const double da = a.toDouble(&okA), db = b.toDouble(&okB);
-        if (okA && okB)
-            return da == db;
-    }
-    return a.toString().compare(b.toString(),
-                                ignoraMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
-}
-
-bool Nulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
-
-// Transaction around one statement where the driver has them.
-class TTransaccion {
-public:
-    explicit TTransaccion(QSqlDatabase db) : FDb(db) {
-        FActiva = FDb.driver()->hasFeature(QSqlDriver::Transactions) && FDb.transaction();
-    }
-    ~TTransaccion() {
-        if (FActiva)
-            FDb.rollback();
-    }
-    bool Confirma() {
-        if (!FActiva)
-            return true;
-        FActiva = false;
-        return FDb.commit();
-    }
-
-private:
-    QSqlDatabase FDb;
-    bool FActiva = false;
-};
-
-} // namespace
-
-// =======================================================================================
-// TConexion
-
-TConexion::TConexion(const QString &nombre, QObject *parent) : QObject(parent), FNombre(nombre) {
-    setObjectName(nombre);
-}
-
-TConexion::~TConexion() {
-    if (QSqlDatabase::contains(FNombre)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(FNombre, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(FNombre);
-    }
-}
-
-void TConexion::Open() {
-    if (Connected())
-        return;
-    if (BeforeConnect)
-        BeforeConnect(this);
-    QString cadena = ConnectionString, usuario, clave;
-    TOpcionConexion opciones = TOpcionConexion::SinEspecificar;
-    TEstadoEvento estado = TEstadoEvento::Ok;
-    if (WillConnect)
-        WillConnect(this, cadena, usuario, clave, opciones, estado);
-    if (estado == TEstadoEvento::Cancelar) {
-        clave.clear();
-        FUltimoError = QStringLiteral("Operation cancelled");
-        throw EErrorDatos(FUltimoError);
-    }
-    if (QSqlDatabase::contains(FNombre) &&
-        QSqlDatabase::database(FNombre, false).driverName() != Driver)
-        QSqlDatabase::removeDatabase(FNombre);
-    bool ok = false;
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::contains(FNombre)
-                              ? QSqlDatabase::database(FNombre, false)
-                              : QSqlDatabase::addDatabase(Driver, FNombre);
-        db.setDatabaseName(cadena);
-        db.setHostName(Servidor);
-        db.setPort(Puerto);
-        db.setConnectOptions(OpcionesDriver);
-        db.setUserName(usuario);
-        db.setPassword(clave);
-        ok = db.open();
-        // The login served this connect only.
-        db.setPassword(QString());
-        clave.clear();
-        if (!ok) {
-            error = TextoError(db.lastError());
-            db.close();
-        }
-    }
-    if (!ok) {
-        FUltimoError = error;
-        throw EErrorDatos(error);
-    }
-}
-
-void TConexion::Close() {
-    if (QSqlDatabase::contains(FNombre))
-        QSqlDatabase::database(FNombre, false).close();
-}
-
-bool TConexion::Connected() const {
-    return QSqlDatabase::contains(FNombre) && QSqlDatabase::database(FNombre, false).isOpen();
-}
-
-QSqlDatabase TConexion::BaseDatos() const { return QSqlDatabase::database(FNombre, false); }
-
-// =======================================================================================
-// TConsulta
-
-TConsulta::TConsulta(const QString &nombre, TConexion *conexion, QObject *parent)
-    : QObject(parent), FConexion(conexion) {
-    setObjectName(nombre);
-}
-
-void TConsulta::ExecSQL() {
-    FConexion->Open();
-    QSqlQuery q(FConexion->BaseDatos());
-    if (!q.exec(Texto()))
-        throw EErrorDatos(TextoError(q.lastError()));
-}
-
-// =======================================================================================
-// Fields and data sources
-
-bool TCampo::EsNumerico() const {
-    switch (Tipo) {
-    case TTipoCampo::Entero:
-    case TTipoCampo::Smallint:
-    case TTipoCampo::Word:
-    case TTipoCampo::Decimal:
-    case TTipoCampo::Numero:
-        return true;
-    default:
-        return false;
-    }
-}
-
-TFuenteDatos::TFuenteDatos(const QString &nombre, TTabla *tabla, QObject *parent)
-    : QObject(parent), FTabla(tabla) {
-    setObjectName(nombre);
-}
 
 // =======================================================================================
 // TTabla: set-up
@@ -362,15 +16,6 @@ TTabla::TTabla(const QString &nombre, TConexion *conexion, const QString &tablaB
     : QAbstractTableModel(parent), FConexion(conexion), FTablaBD(tablaBD) {
     setObjectName(nombre);
 }
-
-TCampoTabla::TCampoTabla(TTabla *tabla, const QString &campo)
-    : QObject(tabla), FTabla(tabla), FCampo(campo) {
-    setObjectName(tabla->objectName() + campo);
-}
-
-QVariant TCampoTabla::Value() const { return FTabla->Valor(FCampo); }
-
-void TCampoTabla::SetValue(const QVariant &valor) { FTabla->PonValor(FCampo, valor); }
 
 void TTabla::AgregaCampo(const QString &nombre, TTipoCampo tipo, int tamano, int precision,
                          int escala) {
@@ -407,24 +52,6 @@ void TTabla::AgregaLookup(const QString &nombre, int tamano, const QString &camp
         if (!FVista.isEmpty())
             emit dataChanged(index(0, columna), index(FVista.size() - 1, columna));
     });
-}
-
-void TTabla::PonMaestro(TFuenteDatos *maestro, const QString &campoMaestro,
-                        const QString &campoDetalle) {
-    FMaestro = maestro;
-    FCampoMaestro = campoMaestro;
-    FCampoDetalle = campoDetalle;
-    TTabla *m = maestro->DataSet();
-    m->FDetalles.append(this);
-    connect(this, &QObject::destroyed, m, [m, this] { m->FDetalles.removeAll(this); });
-    connect(m, &TTabla::filaActualCambiada, this, [this] { RefiltraDetalle(); });
-    // The master's link value may also change in place (edited, refreshed).
-    auto siCambia = [this] {
-        if (!Iguales(FValorMaestroVisto, ValorMaestro(), false))
-            RefiltraDetalle();
-    };
-    connect(m, &TTabla::estadoCambiado, this, siCambia);
-    connect(m, &TTabla::datosCambiados, this, siCambia);
 }
 
 [[noreturn]] void TTabla::Falla(const QString &texto) {
@@ -624,78 +251,6 @@ void TTabla::Close() {
     emit datosCambiados();
 }
 
-QVariant TTabla::ConvierteDesdeBD(const TCampo &campo, const QVariant &valor) const {
-    if (Nulo(valor))
-        return QVariant();
-    switch (campo.Tipo) {
-    case TTipoCampo::Entero:
-    case TTipoCampo::Smallint:
-    case TTipoCampo::Word:
-        return QVariant(valor.toInt());
-    case TTipoCampo::Decimal:
-    case TTipoCampo::Numero:
-        return QVariant(valor.toDouble());
-    case TTipoCampo::Char:
-    case TTipoCampo::NChar:
-    case TTipoCampo::NVarchar:
-    case TTipoCampo::Texto:
-        return QVariant(valor.toString());
-    default:
-        return valor;
-    }
-}
-
-// =======================================================================================
-// Rows shown, master and detail
-
-QVariant TTabla::ValorMaestro() const {
-    if (!FMaestro)
-        return QVariant();
-    const TTabla *m = FMaestro->DataSet();
-    if (!m->Active() || m->RecNo() < 0)
-        return QVariant();
-    const int i = m->IndiceCampo(FCampoMaestro);
-    return i < 0 ? QVariant() : m->Valor(m->RecNo(), i);
-}
-
-void TTabla::ConstruyeVista() {
-    FVista.clear();
-    const int detalle = FMaestro ? IndiceCampo(FCampoDetalle) : -1;
-    if (FMaestro && (detalle < 0 || Nulo(FValorMaestroVisto)))
-        return;
-    if (!FMaestro) {
-        for (int i = 0; i < static_cast<int>(FFilas.size()); ++i)
-            if (!FFilas[i].Borrada)
-                FVista.append(i);
-        return;
-    }
-    // Rows by link value, so that moving the master costs only its own rows.
-    if (!FIndiceDetalleValido) {
-        FIndiceDetalle.clear();
-        for (int i = 0; i < static_cast<int>(FFilas.size()); ++i)
-            if (!FFilas[i].Borrada)
-                FIndiceDetalle[ClaveTexto(FFilas[i].Valores[detalle])].append(i);
-        FIndiceDetalleValido = true;
-    }
-    for (int i : FIndiceDetalle.value(ClaveTexto(FValorMaestroVisto)))
-        if (!FFilas[i].Borrada && Iguales(FFilas[i].Valores[detalle], FValorMaestroVisto, false))
-            FVista.append(i);
-}
-
-void TTabla::RefiltraDetalle() {
-    if (!Active())
-        return;
-    ChequeaNavegacion();
-    beginResetModel();
-    FValorMaestroVisto = ValorMaestro();
-    ConstruyeVista();
-    FActual = FVista.isEmpty() ? -1 : 0;
-    InvalidaIndices();
-    endResetModel();
-    emit filaActualCambiada(FActual);
-    emit datosCambiados();
-}
-
 // =======================================================================================
 // Current row and states
 
@@ -857,9 +412,9 @@ void TTabla::Post() {
         return;
     TFila &f = FFilas[FVista[FActual]];
     if (FEstado == TEstadoTabla::Insertando)
-        EscribeInsert(f);
+        Escribe(SentenciaInsert(Destino(), f.Valores), false);
     else
-        EscribeUpdate(f);
+        Escribe(SentenciaUpdate(Destino(), f.Valores, f.Originales), true);
     f.Originales = f.Valores;
     FModificado = false;
     PonEstado(TEstadoTabla::Navegando);
@@ -880,7 +435,7 @@ void TTabla::Delete() {
     if (FEstado == TEstadoTabla::Editando)
         Cancel();
     const int fila = FActual;
-    EscribeDelete(FFilas[FVista[fila]]);
+    Escribe(SentenciaDelete(Destino(), FFilas[FVista[fila]].Originales), true);
     beginRemoveRows(QModelIndex(), fila, fila);
     FFilas[FVista[fila]].Borrada = true;
     FVista.remove(fila);
@@ -1021,86 +576,6 @@ QVariant TTabla::Valor(const QString &campo) const {
     return Valor(FActual, i);
 }
 
-QVariant TTabla::ConvierteValor(const TCampo &campo, const QVariant &valor) const {
-    const bool esTexto = valor.metaType().id() == QMetaType::QString;
-    const QString texto = esTexto ? valor.toString() : QString();
-    if (Nulo(valor) ||
-        (esTexto && (campo.EsNumerico() ? texto.trimmed().isEmpty() : texto.isEmpty())))
-        return QVariant();
-    auto rechaza = [&](const QString &msg) {
-        const_cast<TTabla *>(this)->FUltimoError = msg;
-        throw EErrorDatos(msg);
-    };
-    switch (campo.Tipo) {
-    case TTipoCampo::Entero:
-    case TTipoCampo::Smallint:
-    case TTipoCampo::Word: {
-        qlonglong n = 0;
-        bool ok = false;
-        if (esTexto) {
-            n = texto.trimmed().toLongLong(&ok);
-        } else if (EsTipoNumerico(valor)) {
-            const double d = valor.toDouble();
-            ok = d == std::floor(d) && std::fabs(d) < 9e18;
-            n = static_cast<qlonglong>(d);
-        }
-        if (!ok)
-            rechaza(QStringLiteral("'%1' is not a valid integer value").arg(valor.toString()));
-        qlonglong minimo = std::numeric_limits<qint32>::min(),
-                  maximo = std::numeric_limits<qint32>::max();
-        if (campo.Tipo == TTipoCampo::Smallint) {
-            minimo = -32768;
-            maximo = 32767;
-        } else if (campo.Tipo == TTipoCampo::Word) {
-            minimo = 0;
-            maximo = 65535;
-        }
-        if (n < minimo || n > maximo)
-            rechaza(QStringLiteral(
-                        "%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                        .arg(n)
-                        .arg(campo.Nombre)
-                        .arg(minimo)
-                        .arg(maximo));
-        return QVariant(static_cast<int>(n));
-    }
-    case TTipoCampo::Decimal:
-    case TTipoCampo::Numero: {
-        double d = 0;
-        bool ok = false;
-        if (esTexto) {
-            d = texto.trimmed().toDouble(&ok);
-            if (!ok)
-                d = QLocale().toDouble(texto.trimmed(), &ok);
-        } else {
-            d = valor.toDouble(&ok);
-        }
-        if (!ok || !std::isfinite(d))
-            rechaza(QStringLiteral("'%1' is not a valid BCD value").arg(valor.toString()));
-        if (campo.Tipo == TTipoCampo::Decimal) {
-            const double escala = std::pow(10.0, campo.Escala);
-            d = std::round(d * escala) / escala;
-            if (campo.Precision > 0 &&
-                std::fabs(d) >= std::pow(10.0, campo.Precision - campo.Escala))
-                rechaza(QStringLiteral("%1 is not a valid value for field '%2'")
-                            .arg(QString::number(d, 'f', campo.Escala), campo.Nombre));
-        }
-        return QVariant(d);
-    }
-    case TTipoCampo::Char:
-    case TTipoCampo::NChar:
-    case TTipoCampo::NVarchar:
-    case TTipoCampo::Texto: {
-        QString t = valor.toString();
-        if (campo.Tamano > 0)
-            t.truncate(campo.Tamano);
-        return QVariant(t);
-    }
-    default:
-        return valor;
-    }
-}
-
 void TTabla::PonValor(const QString &campo, const QVariant &valor) {
     CompruebaEdicion();
     const int i = IndiceCampo(campo);
@@ -1126,9 +601,11 @@ void TTabla::PonValor(const QString &campo, const QVariant &valor) {
                           .arg(valor.toString(), c.Nombre));
             nuevo = t->Valor(encontrada, t->IndiceCampo(c.ClaveLookup));
         }
-        nuevo = ConvierteValor(FCampos[destino], nuevo);
-    } else {
-        nuevo = ConvierteValor(c, valor);
+    }
+    try {
+        nuevo = ConvierteValor(FCampos[destino], c.EsLookup() ? nuevo : valor);
+    } catch (const EErrorDatos &e) {
+        Falla(e.Texto());
     }
     FFilas[FVista[FActual]].Valores[destino] = nuevo;
     FModificado = true;
@@ -1140,171 +617,15 @@ void TTabla::PonValor(const QString &campo, const QVariant &valor) {
 // =======================================================================================
 // Writing to the database
 
-void TTabla::CondicionClave(const TFila &fila, QString &sql, QVariantList &valores) const {
-    QStringList partes;
-    for (int i : FCamposClave) {
-        const QVariant &v = fila.Originales[i];
-        if (Nulo(v)) {
-            partes << Identificador(FCampos[i].Columna) + QStringLiteral(" is null");
-        } else {
-            partes << Identificador(FCampos[i].Columna) + QStringLiteral("=?");
-            valores << v;
-        }
-    }
-    sql += QStringLiteral(" where ") + partes.join(QStringLiteral(" and "));
+TDestinoEscritura TTabla::Destino() const {
+    return {FTablaReal, &FCampos, FCamposClave,
+            [this](const QString &nombre, bool tabla) { return Identificador(nombre, tabla); }};
 }
 
-namespace {
-
-QVariant ValorParaEscribir(const TCampo &c, const QVariant &v) {
-    if (Nulo(v))
-        return QVariant();
-    // Decimals go as exact text with their scale.
-    if (c.Tipo == TTipoCampo::Decimal)
-        return QString::number(v.toDouble(), 'f', c.Escala);
-    return v;
-}
-
-} // namespace
-
-// One write statement with bound values, in a transaction of its own. An update or a
-// delete that reaches no row means the row changed under us since it was read.
-void TTabla::EjecutaEscritura(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
-                              bool exigeFila) {
-    TTransaccion tr(db);
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        Falla(TextoError(q.lastError()));
-    for (const QVariant &v : std::as_const(valores))
-        q.addBindValue(v);
-    if (!q.exec())
-        Falla(TextoError(q.lastError()));
-    if (exigeFila && q.numRowsAffected() == 0)
-        Falla(QStringLiteral("Row cannot be located for updating. Some values may have been "
-                             "changed since it was last read."));
-    if (!tr.Confirma())
-        Falla(TextoError(db.lastError()));
-}
-
-void TTabla::EscribeInsert(TFila &fila) {
-    QSqlDatabase db = FConexion->BaseDatos();
-    QStringList columnas, marcas;
-    QVariantList valores;
-    for (int i = 0; i < FCampos.size(); ++i)
-        if (!FCampos[i].EsLookup() && !Nulo(fila.Valores[i])) {
-            columnas << Identificador(FCampos[i].Columna);
-            marcas << QStringLiteral("?");
-            valores << ValorParaEscribir(FCampos[i], fila.Valores[i]);
-        }
-    const QString tabla = Identificador(FTablaReal, true);
-    const QString sql =
-        columnas.isEmpty()
-            ? QStringLiteral("insert into %1 default values").arg(tabla)
-            : QStringLiteral("insert into %1 (%2) values (%3)")
-                  .arg(tabla, columnas.join(QLatin1Char(',')), marcas.join(QLatin1Char(',')));
-    EjecutaEscritura(db, sql, valores, false);
-}
-
-void TTabla::EscribeUpdate(TFila &fila) {
-    QStringList asignaciones;
-    QVariantList valores;
-    for (int i = 0; i < FCampos.size(); ++i) {
-        if (FCampos[i].EsLookup())
-            continue;
-        const QVariant &v = fila.Valores[i], &o = fila.Originales[i];
-        if (Nulo(v) == Nulo(o) && (Nulo(v) || v == o))
-            continue;
-        asignaciones << Identificador(FCampos[i].Columna) + QStringLiteral("=?");
-        valores << ValorParaEscribir(FCampos[i], v);
-    }
-    if (asignaciones.isEmpty())
-        return;
-    QString sql = QStringLiteral("update %1 set %2")
-                      .arg(Identificador(FTablaReal, true), asignaciones.join(QLatin1Char(',')));
-    CondicionClave(fila, sql, valores);
-    QSqlDatabase db = FConexion->BaseDatos();
-    EjecutaEscritura(db, sql, valores, true);
-}
-
-void TTabla::EscribeDelete(const TFila &fila) {
-    QString sql = QStringLiteral("delete from %1").arg(Identificador(FTablaReal, true));
-    QVariantList valores;
-    CondicionClave(fila, sql, valores);
-    QSqlDatabase db = FConexion->BaseDatos();
-    EjecutaEscritura(db, sql, valores, true);
-}
-
-// =======================================================================================
-// Item model
-
-int TTabla::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : FVista.size();
-}
-
-int TTabla::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : FCampos.size();
-}
-
-QVariant TTabla::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= FVista.size() || index.column() >= FCampos.size())
-        return QVariant();
-    const TCampo &c = FCampos[index.column()];
-    if (role == Qt::TextAlignmentRole)
-        return c.EsNumerico() ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return QVariant();
-    const QVariant v = Valor(index.row(), index.column());
-    if (c.Tipo == TTipoCampo::Decimal && !Nulo(v)) {
-        // Shown as the exact decimal, without trailing zeros.
-        QString t = QString::number(v.toDouble(), 'f', c.Escala);
-        if (t.contains(QLatin1Char('.'))) {
-            while (t.endsWith(QLatin1Char('0')))
-                t.chop(1);
-            if (t.endsWith(QLatin1Char('.')))
-                t.chop(1);
-        }
-        return t;
-    }
-    return v;
-}
-
-bool TTabla::setData(const QModelIndex &index, const QVariant &value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || !Active() || index.row() >= FVista.size() ||
-        index.column() >= FCampos.size())
-        return false;
+void TTabla::Escribe(const TSentencia &s, bool exigeFila) {
     try {
-        if (index.row() != FActual)
-            MueveA(index.row());
-        const TCampo &c = FCampos[index.column()];
-        if (FEstado == TEstadoTabla::Navegando) {
-            // A control that hands back the value it shows starts no edit.
-            const QVariant actual = Valor(FActual, index.column());
-            const bool igual = c.EsLookup() ? Iguales(value, actual, false) : [&] {
-                const QVariant nuevo = ConvierteValor(c, value);
-                return Nulo(nuevo) ? Nulo(actual) : !Nulo(actual) && nuevo == actual;
-            }();
-            if (igual)
-                return true;
-            Edit();
-        }
-        PonValor(c.Nombre, value);
+        EjecutaEscritura(FConexion->BaseDatos(), s, exigeFila);
     } catch (const EErrorDatos &e) {
-        FUltimoError = e.Texto();
-        emit errorDeEdicion(FUltimoError);
-        return false;
+        Falla(e.Texto());
     }
-    return true;
-}
-
-QVariant TTabla::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < FCampos.size())
-        return FCampos[section].Nombre;
-    return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-Qt::ItemFlags TTabla::flags(const QModelIndex &index) const {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }

@@ -1,159 +1,25 @@
 #pragma once
-// Our own small data-access layer over Qt SQL, shaped after what the data module and the
-// configuration pages rely on: a connection whose login is handed in at every connect,
-// tables read whole into memory (a client-side snapshot) with a declared field list,
-// lookup fields, a current row and a master-detail link, the data sources that bind
-// tables to controls, and a command that returns no rows.
+// The table: a database table read whole into memory (a client-side snapshot) with a
+// declared field list, lookup fields, a current row with its edit and insert states and a
+// master-detail link, offered to grids and QDataWidgetMapper as an item model. Each change
+// is written when its row is posted (console/EscritorDatos).
 //
 // Failures of the operations throw EErrorDatos carrying the database's or our own text;
 // UltimoError() keeps the last one. setData (the item-model entry used by grids and
 // QDataWidgetMapper) cannot throw: it answers false and emits errorDeEdicion.
 // Nothing here shows a dialog.
+#include "console/CamposDatos.h"
+#include "console/ConexionDatos.h"
+#include "console/ErrorDatos.h"
+#include "console/EscritorDatos.h"
+#include "console/FuenteDatos.h"
+
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QObject>
-#include <QSqlDatabase>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <functional>
-#include <stdexcept>
-
-class TTabla;
-
-class EErrorDatos : public std::runtime_error {
-public:
-    explicit EErrorDatos(const QString &texto) : std::runtime_error(texto.toStdString()) {}
-    QString Texto() const { return QString::fromStdString(what()); }
-};
-
-// ---------------------------------------------------------------------------------------
-// Connection
-
-enum class TOpcionConexion { SinEspecificar, Asincrona };
-enum class TEstadoEvento { Ok, Cancelar };
-
-class TConexion : public QObject {
-    Q_OBJECT
-public:
-    // nombre: the objectName and the Qt SQL connection name.
-    TConexion(const QString &nombre, QObject *parent = nullptr);
-    ~TConexion() override;
-
-    // Settings, read at each connect.
-    QString Driver = QStringLiteral("QSQLITE");
-    QString ConnectionString; // the database name (QSQLITE, QPSQL) or ODBC connection string
-    QString Servidor;         // QPSQL host or socket folder
-    int Puerto = -1;          // -1: the driver's default
-    QString OpcionesDriver;   // time-outs and the like, in the driver's syntax
-
-    // Handlers of the connect steps: before-connect, then will-connect, which hands in the
-    // login. The login is given to the driver for this connect only and not kept.
-    std::function<void(QObject *Sender)> BeforeConnect;
-    std::function<void(TConexion *Connection, QString &ConnectionString, QString &UserID,
-                       QString &Password, TOpcionConexion &ConnectOptions,
-                       TEstadoEvento &EventStatus)>
-        WillConnect;
-
-    void Open(); // throws EErrorDatos; does nothing when connected
-    void Close();
-    bool Connected() const;
-    QSqlDatabase BaseDatos() const;
-    QString UltimoError() const { return FUltimoError; }
-
-private:
-    QString FNombre;
-    QString FUltimoError;
-};
-
-// ---------------------------------------------------------------------------------------
-// Command that returns no rows. It is never open: executing it does not open it.
-
-class TConsulta : public QObject {
-    Q_OBJECT
-public:
-    TConsulta(const QString &nombre, TConexion *conexion, QObject *parent = nullptr);
-    QStringList SQL; // the command text, one entry per line
-    QString Texto() const { return SQL.join(QLatin1Char('\n')); }
-    bool Active() const { return false; }
-    void Close() {}
-    void ExecSQL(); // connects when needed; throws EErrorDatos
-
-private:
-    TConexion *FConexion;
-};
-
-// ---------------------------------------------------------------------------------------
-// Fields
-
-enum class TTipoCampo {
-    Entero,   // 32-bit signed
-    Smallint, // 16-bit signed
-    Word,     // 16-bit unsigned
-    Char,     // fixed-length 8-bit text
-    NChar,    // fixed-length Unicode text
-    NVarchar, // Unicode text of at most Tamano characters
-    Decimal,  // exact decimal, Precision digits, Escala after the point
-    Lookup,   // looked up in another table, not stored
-    Texto,    // text column of a table without a field list
-    Numero,   // non-integer numeric column of a table without a field list
-    Otro      // any other column of a table without a field list, as it comes
-};
-
-struct TCampo {
-    QString Nombre;
-    TTipoCampo Tipo = TTipoCampo::Otro;
-    int Tamano = 0;    // characters, for text and lookup fields
-    int Precision = 0; // decimal
-    int Escala = 0;    // decimal
-    // Lookup fields: the key field of this table, and the lookup table's key and result.
-    QString CampoClave;
-    TTabla *TablaLookup = nullptr;
-    QString ClaveLookup;
-    QString ResultadoLookup;
-    // Bound when the table opens: the database column's own spelling.
-    QString Columna;
-
-    bool EsLookup() const { return Tipo == TTipoCampo::Lookup; }
-    bool EsNumerico() const;
-};
-
-// ---------------------------------------------------------------------------------------
-// Data source: binds one table to its controls, found by objectName.
-
-class TFuenteDatos : public QObject {
-    Q_OBJECT
-public:
-    TFuenteDatos(const QString &nombre, TTabla *tabla, QObject *parent = nullptr);
-    TTabla *DataSet() const { return FTabla; }
-    bool Enabled = true;
-    bool AutoEdit = true; // typing into a bound control puts the table into edit
-
-private:
-    TTabla *FTabla;
-};
-
-// ---------------------------------------------------------------------------------------
-// Field object: one per declared field, a child of its table named after the table and the
-// field (`TLoopsLoop_ID`), reading and writing that field of the table's current row.
-
-class TCampoTabla : public QObject {
-    Q_OBJECT
-public:
-    TCampoTabla(TTabla *tabla, const QString &campo);
-    TTabla *DataSet() const { return FTabla; }
-    QString FieldName() const { return FCampo; }
-    QVariant Value() const;
-    void SetValue(const QVariant &valor);
-
-private:
-    TTabla *FTabla;
-    QString FCampo;
-};
-
-// ---------------------------------------------------------------------------------------
-// Table
+#include <vector>
 
 enum class TEstadoTabla { Inactiva, Navegando, Editando, Insertando };
 
@@ -254,21 +120,16 @@ private:
     void ConstruyeVista();
     void RefiltraDetalle();
     QVariant ValorMaestro() const;
-    QVariant ConvierteDesdeBD(const TCampo &campo, const QVariant &valor) const;
-    QVariant ConvierteValor(const TCampo &campo, const QVariant &valor) const;
     QVariant ValorLookup(const TCampo &campo, const TFila &fila) const;
     // First shown row whose field has the value; -1 when none. For lookups into this table.
     int BuscaPrimera(int campo, const QVariant &valor) const;
     void InvalidaIndices();
     void NotificaCambio();
     void InsertaFila(int posicion);
-    void EscribeInsert(TFila &fila);
-    void EscribeUpdate(TFila &fila);
-    void EscribeDelete(const TFila &fila);
     void DeclaraCampo(const TCampo &campo);
-    void EjecutaEscritura(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
-                          bool exigeFila);
-    void CondicionClave(const TFila &fila, QString &sql, QVariantList &valores) const;
+    TDestinoEscritura Destino() const;
+    // Runs a write statement; a failure is the table's error.
+    void Escribe(const TSentencia &s, bool exigeFila);
     QString Identificador(const QString &nombre, bool tabla = false) const;
 
     TConexion *FConexion;

@@ -1,0 +1,86 @@
+#include "console/ConexionDatos.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+TConexion::TConexion(const QString &nombre, QObject *parent) : QObject(parent), FNombre(nombre) {
+    setObjectName(nombre);
+}
+
+TConexion::~TConexion() {
+    if (QSqlDatabase::contains(FNombre)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(FNombre, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(FNombre);
+    }
+}
+
+void TConexion::Open() {
+    if (Connected())
+        return;
+    if (BeforeConnect)
+        BeforeConnect(this);
+    QString cadena = ConnectionString, usuario, clave;
+    TOpcionConexion opciones = TOpcionConexion::SinEspecificar;
+    TEstadoEvento estado = TEstadoEvento::Ok;
+    if (WillConnect)
+        WillConnect(this, cadena, usuario, clave, opciones, estado);
+    if (estado == TEstadoEvento::Cancelar) {
+        clave.clear();
+        FUltimoError = QStringLiteral("Operation cancelled");
+        throw EErrorDatos(FUltimoError);
+    }
+    if (QSqlDatabase::contains(FNombre) &&
+        QSqlDatabase::database(FNombre, false).driverName() != Driver)
+        QSqlDatabase::removeDatabase(FNombre);
+    bool ok = false;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::contains(FNombre)
+                              ? QSqlDatabase::database(FNombre, false)
+                              : QSqlDatabase::addDatabase(Driver, FNombre);
+        db.setDatabaseName(cadena);
+        db.setHostName(Servidor);
+        db.setPort(Puerto);
+        db.setConnectOptions(OpcionesDriver);
+        db.setUserName(usuario);
+        db.setPassword(clave);
+        ok = db.open();
+        // The login served this connect only.
+        db.setPassword(QString());
+        clave.clear();
+        if (!ok) {
+            error = TextoError(db.lastError());
+            db.close();
+        }
+    }
+    if (!ok) {
+        FUltimoError = error;
+        throw EErrorDatos(error);
+    }
+}
+
+void TConexion::Close() {
+    if (QSqlDatabase::contains(FNombre))
+        QSqlDatabase::database(FNombre, false).close();
+}
+
+bool TConexion::Connected() const {
+    return QSqlDatabase::contains(FNombre) && QSqlDatabase::database(FNombre, false).isOpen();
+}
+
+QSqlDatabase TConexion::BaseDatos() const { return QSqlDatabase::database(FNombre, false); }
+
+TConsulta::TConsulta(const QString &nombre, TConexion *conexion, QObject *parent)
+    : QObject(parent), FConexion(conexion) {
+    setObjectName(nombre);
+}
+
+void TConsulta::ExecSQL() {
+    FConexion->Open();
+    QSqlQuery q(FConexion->BaseDatos());
+    if (!q.exec(Texto()))
+        throw EErrorDatos(TextoError(q.lastError()));
+}
