@@ -19,6 +19,11 @@ public:
         if (FActiva)
             FDb.rollback();
     }
+    void Deshace() {
+        if (FActiva)
+            FDb.rollback();
+        FActiva = false;
+    }
     bool Confirma() {
         if (!FActiva)
             return true;
@@ -31,11 +36,12 @@ private:
     bool FActiva = false;
 };
 
-void CondicionClave(const TDestinoEscritura &d, const QVector<QVariant> &originales,
-                    TSentencia &s) {
+// Where the row is found: each field's value as read, NULL as NULL.
+void Condicion(const TDestinoEscritura &d, const QVector<int> &campos,
+               const QVector<QVariant> &leidos, TSentencia &s) {
     QStringList partes;
-    for (int i : d.Clave) {
-        const QVariant &v = originales[i];
+    for (int i : campos) {
+        const QVariant &v = leidos[i];
         const QString columna = d.Cita((*d.Campos)[i].Columna, false);
         if (Nulo(v)) {
             partes << columna + QStringLiteral(" is null");
@@ -68,35 +74,46 @@ TSentencia SentenciaInsert(const TDestinoEscritura &d, const QVector<QVariant> &
 }
 
 TSentencia SentenciaUpdate(const TDestinoEscritura &d, const QVector<QVariant> &valores,
-                           const QVector<QVariant> &originales) {
+                           const QVector<QVariant> &leidos, const QVector<bool> &puestos) {
     const QVector<TCampo> &campos = *d.Campos;
     QStringList asignaciones;
+    QVector<int> comparados = d.Clave;
     TSentencia s;
     for (int i = 0; i < campos.size(); ++i) {
-        if (campos[i].EsLookup())
-            continue;
-        const QVariant &v = valores[i], &o = originales[i];
-        if (Nulo(v) == Nulo(o) && (Nulo(v) || v == o))
+        if (campos[i].EsLookup() || !puestos.value(i))
             continue;
         asignaciones << d.Cita(campos[i].Columna, false) + QStringLiteral("=?");
-        s.Valores << ValorParaEscribir(campos[i], v);
+        s.Valores << ValorParaEscribir(campos[i], valores[i]);
+        if (!comparados.contains(i))
+            comparados << i;
     }
     if (asignaciones.isEmpty())
         return TSentencia();
     s.Sql = QStringLiteral("update %1 set %2")
                 .arg(d.Cita(d.Tabla, true), asignaciones.join(QLatin1Char(',')));
-    CondicionClave(d, originales, s);
+    Condicion(d, comparados, leidos, s);
     return s;
 }
 
-TSentencia SentenciaDelete(const TDestinoEscritura &d, const QVector<QVariant> &originales) {
+TSentencia SentenciaDelete(const TDestinoEscritura &d, const QVector<QVariant> &leidos) {
+    QVector<int> comparados;
+    for (int i = 0; i < d.Campos->size(); ++i)
+        if (!(*d.Campos)[i].EsLookup())
+            comparados << i;
     TSentencia s;
     s.Sql = QStringLiteral("delete from %1").arg(d.Cita(d.Tabla, true));
-    CondicionClave(d, originales, s);
+    Condicion(d, comparados, leidos, s);
     return s;
 }
 
-void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, bool exigeFila) {
+const char *const TextoFilaNoEncontrada =
+    "Row cannot be located for updating. Some values may have been changed since it was "
+    "last read.";
+const char *const TextoVariasFilas =
+    "Row cannot be located uniquely: its values match more than one row of the table, "
+    "which has no key. Nothing was changed.";
+
+void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance) {
     if (s.Sql.isEmpty())
         return;
     TTransaccion tr(db);
@@ -107,9 +124,17 @@ void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, bool exigeFila) {
         q.addBindValue(v);
     if (!q.exec())
         throw EErrorDatos(TextoError(q.lastError()));
-    if (exigeFila && q.numRowsAffected() == 0)
-        throw EErrorDatos(QStringLiteral("Row cannot be located for updating. Some values may "
-                                         "have been changed since it was last read."));
+    if (alcance == TAlcance::UnaFila) {
+        const int filas = q.numRowsAffected();
+        if (filas == 0)
+            throw EErrorDatos(QString::fromLatin1(TextoFilaNoEncontrada));
+        // Only a transaction can take back what reached too many rows.
+        if (filas > 1) {
+            q.finish();
+            tr.Deshace();
+            throw EErrorDatos(QString::fromLatin1(TextoVariasFilas));
+        }
+    }
     if (!tr.Confirma())
         throw EErrorDatos(TextoError(db.lastError()));
 }

@@ -23,13 +23,27 @@ struct TDestinoEscritura {
     std::function<QString(const QString &nombre, bool tabla)> Cita;
 };
 
+// Optimistic concurrency: an update or a delete finds its row by the values read of the
+// key and of every column it writes (an update) or of the whole row (a delete), so a
+// change that another program made to them meanwhile makes the statement reach no row.
+// `leidos` are the values as the database gave them (or as last written), so that they
+// compare back exactly; an empty one compares as NULL.
+
 // The row's values that are set (lookups and empty values left out).
 TSentencia SentenciaInsert(const TDestinoEscritura &d, const QVector<QVariant> &valores);
-// The changed values, for the row found by the originals of its key.
+// The fields given a value (`puestos`), whether or not it differs from what was read;
+// empty when none was.
 TSentencia SentenciaUpdate(const TDestinoEscritura &d, const QVector<QVariant> &valores,
-                           const QVector<QVariant> &originales);
-TSentencia SentenciaDelete(const TDestinoEscritura &d, const QVector<QVariant> &originales);
+                           const QVector<QVariant> &leidos, const QVector<bool> &puestos);
+TSentencia SentenciaDelete(const TDestinoEscritura &d, const QVector<QVariant> &leidos);
+
+// What a statement must reach: any number of rows (an insert) or exactly one.
+enum class TAlcance { Libre, UnaFila };
+
+extern const char *const TextoFilaNoEncontrada;
+extern const char *const TextoVariasFilas;
 
 // Runs the statement in a transaction of its own; throws EErrorDatos with the database's
-// text. With exigeFila, reaching no row means the row changed under us since it was read.
-void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, bool exigeFila);
+// text. For UnaFila, no row reached means the row changed under us since it was read, and
+// more than one (rows alike in every column of a table without a key) is rolled back.
+void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance);

@@ -200,22 +200,7 @@ void TTabla::AbreInterno() {
                   .arg(lista.join(QLatin1Char(',')), Identificador(FTablaReal, true));
     if (!orden.isEmpty())
         FSelect += QStringLiteral(" order by ") + orden.join(QLatin1Char(','));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(FSelect))
-        Falla(TextoError(q.lastError()));
-
-    std::vector<TFila> filas;
-    while (q.next()) {
-        TFila f;
-        f.Valores.resize(campos.size());
-        for (int j = 0; j < leidos.size(); ++j)
-            f.Valores[leidos[j]] = ConvierteDesdeBD(campos[leidos[j]], q.value(j));
-        f.Originales = f.Valores;
-        filas.push_back(std::move(f));
-    }
-    if (q.lastError().isValid())
-        Falla(TextoError(q.lastError()));
+    std::vector<TFila> filas = LeeFilas(campos);
 
     beginResetModel();
     FCampos = campos;
@@ -233,6 +218,36 @@ void TTabla::AbreInterno() {
     emit estadoCambiado(FEstado);
     emit filaActualCambiada(FActual);
     emit datosCambiados();
+}
+
+std::vector<TTabla::TFila> TTabla::LeeFilas(const QVector<TCampo> &campos) {
+    QVector<int> leidos;
+    for (int i = 0; i < campos.size(); ++i)
+        if (!campos[i].EsLookup())
+            leidos << i;
+    QSqlQuery q(FConexion->BaseDatos());
+    q.setForwardOnly(true);
+    // Exact decimals come as their text, so that they compare back exactly when the row is
+    // written; SQLite's own values are exact as they come.
+    if (FConexion->BaseDatos().driverName() != QLatin1String("QSQLITE"))
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(FSelect))
+        Falla(TextoError(q.lastError()));
+    std::vector<TFila> filas;
+    while (q.next()) {
+        TFila f;
+        f.Valores.resize(campos.size());
+        f.Leidos.resize(campos.size());
+        for (int j = 0; j < leidos.size(); ++j) {
+            f.Leidos[leidos[j]] = q.value(j);
+            f.Valores[leidos[j]] = ConvierteDesdeBD(campos[leidos[j]], q.value(j));
+        }
+        f.Originales = f.Valores;
+        filas.push_back(std::move(f));
+    }
+    if (q.lastError().isValid())
+        Falla(TextoError(q.lastError()));
+    return filas;
 }
 
 void TTabla::Close() {
@@ -346,6 +361,7 @@ void TTabla::Edit() {
         return;
     }
     FAntesDeEditar = FFilas[FVista[FActual]];
+    FFilas[FVista[FActual]].Puestos.fill(false, FCampos.size());
     FModificado = false;
     PonEstado(TEstadoTabla::Editando);
 }
@@ -371,6 +387,8 @@ void TTabla::InsertaFila(int posicion) {
             f.Valores[detalle] = ConvierteDesdeBD(FCampos[detalle], FValorMaestroVisto);
     }
     f.Originales = QVector<QVariant>(FCampos.size());
+    f.Leidos = f.Originales;
+    f.Puestos.fill(false, FCampos.size());
     FFilas.push_back(std::move(f));
     beginInsertRows(QModelIndex(), posicion, posicion);
     FVista.insert(posicion, static_cast<int>(FFilas.size()) - 1);
@@ -386,6 +404,7 @@ void TTabla::InsertaFila(int posicion) {
 void TTabla::Cancel() {
     if (FEstado == TEstadoTabla::Editando) {
         FFilas[FVista[FActual]].Valores = FAntesDeEditar.Valores;
+        FFilas[FVista[FActual]].Puestos.fill(false, FCampos.size());
         FModificado = false;
         PonEstado(TEstadoTabla::Navegando);
         InvalidaIndices();
@@ -412,10 +431,10 @@ void TTabla::Post() {
         return;
     TFila &f = FFilas[FVista[FActual]];
     if (FEstado == TEstadoTabla::Insertando)
-        Escribe(SentenciaInsert(Destino(), f.Valores), false);
+        Escribe(SentenciaInsert(Destino(), f.Valores), TAlcance::Libre);
     else
-        Escribe(SentenciaUpdate(Destino(), f.Valores, f.Originales), true);
-    f.Originales = f.Valores;
+        Escribe(SentenciaUpdate(Destino(), f.Valores, f.Leidos, f.Puestos), TAlcance::UnaFila);
+    Escrita(f);
     FModificado = false;
     PonEstado(TEstadoTabla::Navegando);
     InvalidaIndices();
@@ -435,7 +454,7 @@ void TTabla::Delete() {
     if (FEstado == TEstadoTabla::Editando)
         Cancel();
     const int fila = FActual;
-    Escribe(SentenciaDelete(Destino(), FFilas[FVista[fila]].Originales), true);
+    Escribe(SentenciaDelete(Destino(), FFilas[FVista[fila]].Leidos), TAlcance::UnaFila);
     beginRemoveRows(QModelIndex(), fila, fila);
     FFilas[FVista[fila]].Borrada = true;
     FVista.remove(fila);
@@ -449,32 +468,18 @@ void TTabla::Delete() {
 void TTabla::Refresh() {
     CompruebaActiva();
     ChequeaNavegacion();
-    QSqlDatabase db = FConexion->BaseDatos();
-    QVector<int> leidos;
-    for (int i = 0; i < FCampos.size(); ++i)
-        if (!FCampos[i].EsLookup())
-            leidos << i;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(FSelect))
-        Falla(TextoError(q.lastError()));
     auto claveDe = [this](const QVector<QVariant> &valores) {
         QString k;
         for (int i : std::as_const(FCamposClave))
             k += ClaveTexto(valores[i]) + QChar(0x1f);
         return k;
     };
-    QHash<QString, QVector<QVariant>> leidas;
-    while (q.next()) {
-        QVector<QVariant> v(FCampos.size());
-        for (int j = 0; j < leidos.size(); ++j)
-            v[leidos[j]] = ConvierteDesdeBD(FCampos[leidos[j]], q.value(j));
-        const QString k = claveDe(v);
+    QHash<QString, TFila> leidas;
+    for (TFila &f : LeeFilas(FCampos)) {
+        const QString k = claveDe(f.Valores);
         if (!leidas.contains(k))
-            leidas.insert(k, v);
+            leidas.insert(k, std::move(f));
     }
-    if (q.lastError().isValid())
-        Falla(TextoError(q.lastError()));
 
     // Rows added by others since the opening stay out; rows gone from the database go.
     beginResetModel();
@@ -485,7 +490,7 @@ void TTabla::Refresh() {
         if (it == leidas.constEnd())
             f.Borrada = true;
         else
-            f.Valores = f.Originales = *it;
+            f = *it;
     }
     QVector<int> vista;
     for (int i : std::as_const(FVista))
@@ -607,7 +612,10 @@ void TTabla::PonValor(const QString &campo, const QVariant &valor) {
     } catch (const EErrorDatos &e) {
         Falla(e.Texto());
     }
-    FFilas[FVista[FActual]].Valores[destino] = nuevo;
+    TFila &f = FFilas[FVista[FActual]];
+    f.Valores[destino] = nuevo;
+    f.Puestos.resize(FCampos.size());
+    f.Puestos[destino] = true;
     FModificado = true;
     InvalidaIndices();
     emit dataChanged(index(FActual, 0), index(FActual, FCampos.size() - 1));
@@ -622,10 +630,19 @@ TDestinoEscritura TTabla::Destino() const {
             [this](const QString &nombre, bool tabla) { return Identificador(nombre, tabla); }};
 }
 
-void TTabla::Escribe(const TSentencia &s, bool exigeFila) {
+void TTabla::Escribe(const TSentencia &s, TAlcance alcance) {
     try {
-        EjecutaEscritura(FConexion->BaseDatos(), s, exigeFila);
+        EjecutaEscritura(FConexion->BaseDatos(), s, alcance);
     } catch (const EErrorDatos &e) {
         Falla(e.Texto());
     }
+}
+
+void TTabla::Escrita(TFila &fila) const {
+    const bool insertada = FEstado == TEstadoTabla::Insertando;
+    for (int i = 0; i < FCampos.size(); ++i)
+        if (!FCampos[i].EsLookup() && (insertada || fila.Puestos.value(i)))
+            fila.Leidos[i] = ValorParaEscribir(FCampos[i], fila.Valores[i]);
+    fila.Originales = fila.Valores;
+    fila.Puestos.fill(false, FCampos.size());
 }

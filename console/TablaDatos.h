@@ -106,7 +106,9 @@ signals:
 private:
     struct TFila {
         QVector<QVariant> Valores;
-        QVector<QVariant> Originales;
+        QVector<QVariant> Originales; // as read, converted to the fields
+        QVector<QVariant> Leidos;     // as the database gave them, or as last written
+        QVector<bool> Puestos;        // fields given a value since the edit began
         bool Borrada = false;
     };
 
@@ -129,7 +131,11 @@ private:
     void DeclaraCampo(const TCampo &campo);
     TDestinoEscritura Destino() const;
     // Runs a write statement; a failure is the table's error.
-    void Escribe(const TSentencia &s, bool exigeFila);
+    void Escribe(const TSentencia &s, TAlcance alcance);
+    // Reads the rows of FSelect: each one's values as the database gives them.
+    std::vector<TFila> LeeFilas(const QVector<TCampo> &campos);
+    // After a write: what the database now holds of the row.
+    void Escrita(TFila &fila) const;
     QString Identificador(const QString &nombre, bool tabla = false) const;
 
     TConexion *FConexion;

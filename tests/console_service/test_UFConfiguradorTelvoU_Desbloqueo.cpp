@@ -257,6 +257,17 @@ TEST_F(TDesbloqueo, Paso5SinPerfilUnoDejaElDos) {
     EXPECT_EQ(EstadoPsrvr(), SERVICE_RUNNING);
 }
 
+TEST_F(TDesbloqueo, Paso5TrasOtroProgramaAbortaSinFingirElCambio) {
+    Arranca(QStringLiteral("1"));
+    TickHasta(5);
+    // Another program put the pump on a profile of its own since step 1 wrote 2.
+    Ejecuta(QStringLiteral("UPDATE Pumps SET Pump_Profile_ID = 3 WHERE Pump_ID = 1"));
+    EXPECT_EQ(Tick(), (QStringList{P5, Abortado}));
+    EXPECT_EQ(Mensajes(), 1);
+    EXPECT_EQ(ProfileDe(1), 3);
+    EXPECT_EQ(Ventana->PasoDesbloqueo(), 0);
+}
+
 // --- starting, restarting and waiting ----------------------------------------------------
 
 TEST_F(TDesbloqueo, CancelEnLaPreguntaNoTocaNada) {

@@ -271,6 +271,26 @@ TEST_F(TConsolaServicio, FallaDelProfileInsertNoDetieneElSwitch) {
     EXPECT_FALSE(HayProfile2());
 }
 
+// Another program moved the pump after the table read it: the switch writes its profile
+// under the check of what was read, so it is refused rather than reported done.
+class TSwitchTrasOtroPrograma : public TConsolaServicio,
+                                public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TSwitchTrasOtroPrograma, FallaSinTocarLoQueElOtroEscribio) {
+    const bool habilita = GetParam();
+    const int otro = habilita ? 2 : 3;
+    Ejecuta(QStringLiteral("UPDATE Pumps SET Pump_Profile_ID = %1 WHERE Pump_ID = 2").arg(otro));
+    EXPECT_FALSE(habilita ? Ventana->HabilitaPospago(2) : Ventana->DeshabilitaPospago(2));
+    EXPECT_EQ(Nuevas(), QStringList());
+    ASSERT_FALSE(Dialogos.Vistos.isEmpty());
+    EXPECT_TRUE(Dialogos.Vistos.last().texto.startsWith(QStringLiteral("Row cannot be located")))
+        << Dialogos.Vistos.last().texto.toStdString();
+    EXPECT_EQ(ProfileDe(2), otro);
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, TSwitchTrasOtroPrograma, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Habilita" : "Deshabilita"; });
+
 class TPostRechazado : public TConsolaServicio, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(TPostRechazado, MuestraSoloElMensajeYFalla) {
