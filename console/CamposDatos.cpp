@@ -4,6 +4,8 @@
 #include "console/TablaDatos.h"
 
 #include <QLocale>
+#include <QStringView>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -69,6 +71,19 @@ bool TCampo::EsNumerico() const {
     default:
         return false;
     }
+}
+
+QString TextoDemasiadoLargo(const TCampo &campo, const QString &texto) {
+    return QStringLiteral("'%1' is too long for field '%2': at most %3 characters")
+        .arg(texto, campo.Nombre)
+        .arg(campo.Tamano);
+}
+
+int CorteSinPartir(const QString &texto, int largo) {
+    if (largo <= 0 || largo >= texto.size())
+        return std::max(0, std::min<int>(largo, texto.size()));
+    return texto.at(largo - 1).isHighSurrogate() && texto.at(largo).isLowSurrogate() ? largo - 1
+                                                                                   : largo;
 }
 
 QVariant ConvierteDesdeBD(const TCampo &campo, const QVariant &valor) {
@@ -160,8 +175,15 @@ QVariant ConvierteValor(const TCampo &campo, const QVariant &valor) {
     case TTipoCampo::NVarchar:
     case TTipoCampo::Texto: {
         QString t = valor.toString();
-        if (campo.Tamano > 0)
+        // Half a surrogate pair would reach the database as invalid text.
+        if (!QStringView(t).isValidUtf16())
+            rechaza(QStringLiteral("'%1' is not a valid value for field '%2'")
+                        .arg(t, campo.Nombre));
+        if (campo.Tamano > 0 && t.size() > campo.Tamano) {
+            if (CorteSinPartir(t, campo.Tamano) != campo.Tamano)
+                rechaza(TextoDemasiadoLargo(campo, t));
             t.truncate(campo.Tamano);
+        }
         return QVariant(t);
     }
     default:

@@ -47,6 +47,11 @@ bool Iguales(const QVariant &a, const QVariant &b, bool ignoraMayusculas);
 // Text under which a value is indexed: numbers by their value, whatever their type.
 QString ClaveTexto(const QVariant &v);
 
+// The refusal of a text longer than its field.
+QString TextoDemasiadoLargo(const TCampo &campo, const QString &texto);
+// Where a text cut at `largo` characters ends without cutting a surrogate pair in two.
+int CorteSinPartir(const QString &texto, int largo);
+
 // A column's value as the field holds it.
 QVariant ConvierteDesdeBD(const TCampo &campo, const QVariant &valor);
 // A value handed in for the field; throws EErrorDatos when it does not fit.

@@ -539,7 +539,7 @@ QVariant TTabla::ValorLookup(const TCampo &campo, const TFila &fila) const {
         return QVariant();
     QString texto = v.toString();
     if (campo.Tamano > 0)
-        texto.truncate(campo.Tamano);
+        texto.truncate(CorteSinPartir(texto, campo.Tamano));
     return texto;
 }
 

@@ -290,5 +290,22 @@ TEST_P(Escritura, RowsAlikeInATableWithoutKeyAreNeitherChangedNorDeleted) {
     EXPECT_EQ(filas("a = 2"), 0);
 }
 
+TEST_P(Escritura, ACharacterOutsideTheBasicPlaneIsStoredWholeOrNotAtAll) {
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80");
+    TTabla *t = Pumps(1);
+    t->Edit();
+    // Pump_Name holds 30: the pair fits at the end, or is refused whole when it would not.
+    t->PonValor(QStringLiteral("Pump_Name"), QString(28, QLatin1Char('n')) + cara);
+    EXPECT_EQ(PostRechazado(t), QString());
+    EXPECT_EQ(Lee(QStringLiteral("SELECT Pump_Name FROM Pumps WHERE Pump_ID = 1")).toString(),
+              QString(28, QLatin1Char('n')) + cara);
+    t->Edit();
+    EXPECT_THROW(t->PonValor(QStringLiteral("Pump_Name"), QString(29, QLatin1Char('n')) + cara),
+                 EErrorDatos);
+    EXPECT_THAT(t->UltimoError().toStdString(), HasSubstr("is too long for field 'Pump_Name'"));
+    EXPECT_EQ(t->Valor(QStringLiteral("Pump_Name")).toString(),
+              QString(28, QLatin1Char('n')) + cara);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Escritura,
                          ::testing::Values(TMotor::Sqlite, TMotor::Postgres), NombreParametro);
