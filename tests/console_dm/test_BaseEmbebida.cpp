@@ -1,5 +1,5 @@
 // The embedded database file at start-up: the demo station goes only into a file made
-// now.
+// now, and a file that is no database is reported at connect and left byte for byte.
 #include "console/Aplicacion.h"
 #include "console/DMEnabler.h"
 #include "controller/BaseDatosDemo.h"
@@ -7,12 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
 #include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -80,10 +85,130 @@ QStringList Textos(const TDialogosGuion &dialogos) {
     return t;
 }
 
+// A real station database, as the first run makes it, to cut short.
+QByteArray BaseDemo(const QString &carpeta, bool wal = false) {
+    const QString archivo = QDir(carpeta).filePath(QStringLiteral("origen.sqlite"));
+    QString error;
+    EXPECT_TRUE(PreparaBaseEmbebida(archivo, &error)) << error.toStdString();
+    if (wal)
+        EjecutaEn(archivo, {QStringLiteral("PRAGMA journal_mode=WAL")});
+    const QByteArray datos = Lee(archivo);
+    if (wal) {
+        EXPECT_EQ(datos.mid(18, 2), QByteArray("\x02\x02", 2)) << "not in WAL mode";
+    }
+    for (const QString &e : Entradas(carpeta))
+        QFile::remove(QDir(carpeta).filePath(e));
+    return datos;
+}
+
 const QStringList TablasDelModulo = {"TLoops",  "TPProtocol",   "TPumps", "TPumpType", "THoses",
                                      "TGrades", "TPriceLevels", "TTanks", "TGlobalSet"};
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// A file that is no database: the connect fails with the engine's text, each table reports
+// it again, and neither the data module nor the start-up writes anything.
+
+struct TArchivoRoto {
+    const char *nombre;
+    // The file's bytes; the folder serves to build a real database first.
+    std::function<QByteArray(const QString &carpeta)> contenido;
+    const char *texto; // the engine's text
+};
+
+void PrintTo(const TArchivoRoto &caso, std::ostream *os) { *os << caso.nombre; }
+
+class ArchivoRoto : public ::testing::TestWithParam<TArchivoRoto> {
+protected:
+    QTemporaryDir carpeta;
+    TDialogosGuion dialogos;
+};
+
+TEST_P(ArchivoRoto, IsReportedAtConnectAndLeftByteForByte) {
+    const TArchivoRoto &caso = GetParam();
+    QTemporaryDir obra;
+    const QByteArray antes = caso.contenido(obra.path());
+    ASSERT_FALSE(antes.isEmpty());
+    const QString archivo = carpeta.filePath(QStringLiteral("ENABLERDB.sqlite"));
+    ASSERT_TRUE(Escribe(archivo, antes));
+
+    // The start-up path as the program runs it: prepare the file, data module, window.
+    QString error;
+    EXPECT_FALSE(PreparaBaseEmbebida(archivo, &error));
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList alAbrir;
+    bool conectado = true;
+    QByteArray conModulo;
+    const int codigo = EjecutaPrograma(
+        AjustesDe(archivo),
+        [&] {
+            alAbrir = Textos(dialogos);
+            conectado = DME->ADOEnabler->Connected();
+            for (const QString &t : TablasDelModulo)
+                EXPECT_FALSE(DME->findChild<TTabla *>(t)->Active()) << t.toStdString();
+            conModulo = Lee(archivo);
+            return new QWidget;
+        },
+        false);
+    EXPECT_EQ(codigo, 0);
+    EXPECT_FALSE(conectado);
+
+    // One report for the connection and one per table, each with the engine's text and
+    // none that sends the technician looking for a missing table.
+    ASSERT_EQ(alAbrir.size(), 1 + TablasDelModulo.size()) << alAbrir.join("\n").toStdString();
+    for (const QString &t : alAbrir) {
+        EXPECT_THAT(t.toStdString(), HasSubstr(caso.texto));
+        EXPECT_THAT(t.toStdString(), Not(HasSubstr("not found")));
+    }
+
+    EXPECT_TRUE(conModulo == antes) << "written while the data module was open";
+    EXPECT_TRUE(Lee(archivo) == antes) << "written by the start-up";
+    EXPECT_EQ(Entradas(carpeta.path()), QStringList({"ENABLERDB.sqlite"}));
+}
+
+namespace {
+
+QByteArray Primeros(const QString &carpeta, qsizetype largo) {
+    const QByteArray entera = BaseDemo(carpeta);
+    EXPECT_GT(entera.size(), 4 * largo) << "too small a database to cut";
+    return entera.left(largo);
+}
+
+QByteArray Mitad(const QString &carpeta, bool wal) {
+    const QByteArray entera = BaseDemo(carpeta, wal);
+    return entera.left(entera.size() / 2);
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArchivoRoto,
+    ::testing::Values(
+        TArchivoRoto{"RandomBytes",
+                     [](const QString &) {
+                         QByteArray b(8192, '\0');
+                         QRandomGenerator g(11);
+                         for (char &c : b)
+                             c = char(g.bounded(256));
+                         return b;
+                     },
+                     "file is not a database"},
+        TArchivoRoto{"PlainText",
+                     [](const QString &) {
+                         return QByteArray("Pump_ID;Pump_Name\r\n1;Surtidor 1\r\n2;Surtidor 2\r\n");
+                     },
+                     "file is not a database"},
+        TArchivoRoto{"CutToHalf", [](const QString &c) { return Mitad(c, false); },
+                     "database disk image is malformed"},
+        TArchivoRoto{"CutToItsFirstPage", [](const QString &c) { return Primeros(c, 4096); },
+                     "database disk image is malformed"},
+        TArchivoRoto{"CutInsideItsHeader", [](const QString &c) { return Primeros(c, 60); },
+                     "database disk image is malformed"},
+        // A reader of a WAL database makes its -wal and -shm files: none may stay.
+        TArchivoRoto{"WalDatabaseCutToHalf", [](const QString &c) { return Mitad(c, true); },
+                     "database disk image is malformed"}),
+    [](const ::testing::TestParamInfo<TArchivoRoto> &info) { return info.param.nombre; });
 
 // ---------------------------------------------------------------------------------------
 // The demo station goes only into a file that start-up made because none existed.
