@@ -54,6 +54,19 @@ void TConexion::Open() {
         if (!ok) {
             error = TextoError(db.lastError());
             db.close();
+        } else if (Driver == QLatin1String("QSQLITE")) {
+            // SQLite reads the file only at the first statement: read its header and schema
+            // now, so that a file that is no database (or is cut short) fails the connect
+            // with the engine's text. A plain read: nothing is written to the file.
+            {
+                QSqlQuery prueba(db);
+                if (!prueba.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+                    ok = false;
+                    error = TextoError(prueba.lastError());
+                }
+            }
+            if (!ok)
+                db.close();
         }
     }
     if (!ok) {

@@ -9,29 +9,7 @@
 #include "controller/FSimulador.h"
 #include "support/UtilStr.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSqlDatabase>
 #include <QTimer>
-
-namespace {
-
-// The embedded database is made, with the demo station, the first time the program runs.
-void PreparaBaseEmbebida(const QString &archivo) {
-    const QString nombre = QStringLiteral("CreaBaseEmbebida");
-    QDir().mkpath(QFileInfo(archivo).absolutePath());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
-        db.setDatabaseName(archivo);
-        // A failure here shows as the data module's own report of the connection.
-        if (db.open())
-            CreaBaseDatosDemo(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nombre);
-}
-
-} // namespace
 
 int main(int argc, char **argv) {
     InicializaFormatoLocal();
@@ -40,6 +18,8 @@ int main(int argc, char **argv) {
     QCoreApplication::setApplicationName(QStringLiteral("ConfiguradorTelvoU"));
 
     const TAjustesBD ajustes = LeeAjustesBD();
+    // The demo station goes only into a file made now; an existing file is the station's
+    // own, whatever it holds. A failure shows as the data module's report of the connection.
     if (ajustes.Driver == QLatin1String("QSQLITE"))
         PreparaBaseEmbebida(ajustes.Archivo);
 

@@ -1,8 +1,11 @@
 #include "controller/BaseDatosDemo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 QStringList SentenciasSql(const QString &guion) {
     QString limpio;
@@ -57,4 +60,42 @@ bool CreaBaseDatosDemo(QSqlDatabase &db, QString *error) {
             return true;
     return EjecutaGuionSql(db, QStringLiteral(":/db/schema.sql"), error) &&
            EjecutaGuionSql(db, QStringLiteral(":/db/demo.sql"), error);
+}
+
+bool PreparaBaseEmbebida(const QString &archivo, QString *error) {
+    const QFileInfo destino(archivo);
+    // A dangling link counts as a file too: it is someone's, not a free name.
+    if (destino.exists() || destino.isSymLink())
+        return false;
+    if (!QDir().mkpath(destino.absolutePath()))
+        return Falla(error,
+                     QStringLiteral("No se pudo crear la carpeta ") + destino.absolutePath());
+    // Built aside and moved in whole, so that a failed or cut-short first run leaves no
+    // half-made file that later start-ups would take for the station's own.
+    QTemporaryFile nuevo(destino.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!nuevo.open())
+        return Falla(error, QStringLiteral("No se pudo crear %1: %2")
+                                .arg(nuevo.fileTemplate(), nuevo.errorString()));
+    // Kept open until the move: an open temporary file is moved without Qt's copying
+    // fallback, so that the move can only ever take a free name.
+    const QString nombre = QStringLiteral("CreaBaseEmbebida");
+    bool hecha = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        db.setDatabaseName(nuevo.fileName());
+        if (db.open())
+            hecha = CreaBaseDatosDemo(db, error);
+        else
+            Falla(error, db.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    if (!hecha)
+        return false;
+    // The move refuses a name that is taken by now, and the file made aside goes away.
+    if (!nuevo.rename(destino.absoluteFilePath()))
+        return Falla(error, QStringLiteral("No se pudo crear %1: %2")
+                                .arg(destino.absoluteFilePath(), nuevo.errorString()));
+    nuevo.setAutoRemove(false);
+    return true;
 }
