@@ -1,22 +1,12 @@
 #include "console/UAjustesBD.h"
 
+#include "console/CadenaOdbc.h"
 #include "console/TablaDatos.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
-
-namespace {
-
-// ODBC connection-string values go in braces, so that a ';' in a setting stays a value.
-QString ValorOdbc(const QString &valor) {
-    QString v = valor;
-    v.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + v + QLatin1Char('}');
-}
-
-} // namespace
 
 QString ArchivoSqlitePorOmision() {
     const QString carpeta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -64,9 +54,8 @@ void ConfiguraConexion(TConexion &c, const TAjustesBD &a) {
         c.OpcionesDriver =
             QStringLiteral("connect_timeout=15;options='-c statement_timeout=30000'");
     } else if (a.Driver == QLatin1String("QODBC")) {
-        QString cadena =
-            QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3")
-                .arg(ValorOdbc(a.DriverOdbc), ValorOdbc(a.Servidor), ValorOdbc(a.Base));
+        QString cadena = DriverOdbc(a.DriverOdbc) + QStringLiteral(";SERVER=") +
+                         ValorOdbc(a.Servidor) + QStringLiteral(";DATABASE=") + ValorOdbc(a.Base);
         if (a.Puerto > 0)
             cadena += QStringLiteral(";PORT=%1").arg(a.Puerto);
         c.ConnectionString = cadena;

@@ -4,6 +4,7 @@ telvo_add_test(console_dm_tests
   SOURCES console_dm/BaseDePrueba.h console_dm/BaseDePrueba.cpp
           console_dm/test_DMEnabler.cpp console_dm/test_TablaDatos.cpp
           console_dm/test_Arranque.cpp console_dm/test_UAjustesBD.cpp
+          console_dm/test_CadenaOdbc.cpp
   LIBS telvo_console telvo_resources Qt6::Sql Qt6::Test)
 
 # The application object is under test here, so this program has its own main.

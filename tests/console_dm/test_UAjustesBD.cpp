@@ -46,7 +46,7 @@ TEST(UAjustesBD, ConnectionGetsTheTimeOutsAndQuotedOdbcValues) {
     a.Puerto = 1433;
     ConfiguraConexion(c, a);
     EXPECT_EQ(c.ConnectionString,
-              "DRIVER={FreeTDS};SERVER={srv;DRIVER={x}}};DATABASE={ENABLERDB};PORT=1433");
+              "DRIVER={FreeTDS};SERVER={srv;DRIVER={x}}};DATABASE=ENABLERDB;PORT=1433");
     EXPECT_THAT(c.OpcionesDriver.toStdString(), HasSubstr("SQL_ATTR_LOGIN_TIMEOUT=15"));
 
     a.Driver = "QPSQL";
