@@ -8,7 +8,8 @@ WERROR  ?= $(if $(TELVO_WERROR),$(TELVO_WERROR),OFF)
 
 PACKAGES = cmake make g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql \
            libqt6sql6-odbc libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-           postgresql fonts-dejavu-core
+           postgresql fonts-dejavu-core qtkeychain-qt6-dev libsecret-1-0 gnome-keyring \
+           libsecret-tools dbus unixodbc odbc-postgresql
 
 .PHONY: all deps configure build run test bench clean
 

@@ -1,5 +1,7 @@
 #include "console/ConexionDatos.h"
 
+#include "console/CadenaOdbc.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -41,15 +43,18 @@ void TConexion::Open() {
         QSqlDatabase db = QSqlDatabase::contains(FNombre)
                               ? QSqlDatabase::database(FNombre, false)
                               : QSqlDatabase::addDatabase(Driver, FNombre);
-        db.setDatabaseName(cadena);
+        // Qt's ODBC driver appends the login to the string unquoted: it goes in quoted here.
+        const bool odbc = Driver == QLatin1String("QODBC");
+        db.setDatabaseName(odbc ? CadenaOdbcConLogin(cadena, usuario, clave) : cadena);
         db.setHostName(Servidor);
         db.setPort(Puerto);
         db.setConnectOptions(OpcionesDriver);
-        db.setUserName(usuario);
-        db.setPassword(clave);
+        db.setUserName(odbc ? QString() : usuario);
+        db.setPassword(odbc ? QString() : clave);
         ok = db.open();
         // The login served this connect only.
         db.setPassword(QString());
+        db.setDatabaseName(cadena);
         clave.clear();
         if (!ok) {
             error = TextoError(db.lastError());

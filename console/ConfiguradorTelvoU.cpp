@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
                                                  QString &Password, TOpcionConexion &,
                                                  TEstadoEvento &) {
         UserID = ajustes.Usuario;
-        Password = ClaveBD();
+        Password = ClaveBD(ajustes);
     };
     try {
         conexionControlador.Open();

@@ -222,7 +222,7 @@ void TDME::ADOEnablerWillConnect(TConexion *Connection, QString &ConnectionStrin
     Q_UNUSED(ConnectOptions)
     Q_UNUSED(EventStatus)
     UserID = FAjustes.Usuario;
-    Password = ClaveBD();
+    Password = ClaveBD(FAjustes);
 }
 
 void TDME::ADOEnablerBeforeConnect(QObject *Sender) { Q_UNUSED(Sender) }

@@ -1,19 +1,61 @@
 #include "console/UAjustesBD.h"
 
+#include "console/CadenaOdbc.h"
 #include "console/TablaDatos.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDir>
+#include <QEventLoop>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+#include <qt6keychain/keychain.h>
 
 namespace {
 
-// ODBC connection-string values go in braces, so that a ';' in a setting stays a value.
-QString ValorOdbc(const QString &valor) {
-    QString v = valor;
-    v.replace(QLatin1Char('}'), QLatin1String("}}"));
-    return QLatin1Char('{') + v + QLatin1Char('}');
+// Bound of every keyring call: the keyring answers in milliseconds when it is there.
+constexpr int EsperaLlaveroMs = 3000;
+
+const QString ServicioSecretos = QStringLiteral("org.freedesktop.secrets");
+
+QDBusMessage Llama(const QDBusConnection &bus, const QString &servicio, const QString &ruta,
+                   const QString &interfaz, const QString &metodo, const QVariantList &args) {
+    QDBusMessage m = QDBusMessage::createMethodCall(servicio, ruta, interfaz, metodo);
+    // A keyring that is installed but not running stays so: nothing is started for us.
+    m.setAutoStartService(false);
+    m.setArguments(args);
+    return bus.call(m, QDBus::Block, EsperaLlaveroMs);
+}
+
+// True when a Secret Service runs and holds an unlocked entry for the user. Reading a
+// locked entry would make the keyring ask for its password, so a locked one counts as none.
+bool HayEntradaAbierta(const QString &usuario) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    const QDBusMessage duenio =
+        Llama(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"),
+              {ServicioSecretos});
+    if (duenio.type() != QDBusMessage::ReplyMessage || duenio.arguments().isEmpty() ||
+        !duenio.arguments().constFirst().toBool())
+        return false;
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    const QMap<QString, QString> atributos{
+        {QStringLiteral("server"), QString::fromLatin1(ServicioLlavero)},
+        {QStringLiteral("user"), usuario}};
+    const QDBusMessage r = Llama(bus, ServicioSecretos, QStringLiteral("/org/freedesktop/secrets"),
+                                 QStringLiteral("org.freedesktop.Secret.Service"),
+                                 QStringLiteral("SearchItems"), {QVariant::fromValue(atributos)});
+    if (r.type() != QDBusMessage::ReplyMessage || r.arguments().size() != 2)
+        return false;
+    return !qdbus_cast<QList<QDBusObjectPath>>(r.arguments().constFirst()).isEmpty();
 }
 
 } // namespace
@@ -43,7 +85,40 @@ TAjustesBD LeeAjustesBD() {
     return LeeAjustesBD(s);
 }
 
-QString ClaveBD() { return qEnvironmentVariable(VariableClaveBD); }
+QString ClaveBD(const TAjustesBD &a) {
+    // An empty variable is no password: the keyring still gets its turn.
+    const QString variable = qEnvironmentVariable(VariableClaveBD);
+    if (!variable.isEmpty())
+        return variable;
+    if (a.Driver == QLatin1String("QSQLITE"))
+        return QString();
+    return ClaveLlavero(a.Usuario);
+}
+
+QString ClaveLlavero(const QString &usuario) {
+    if (!HayEntradaAbierta(usuario))
+        return QString();
+    // The Secret Service it is, also on desktops where QtKeychain would pick another store.
+    qputenv("QTKEYCHAIN_BACKEND", "libsecret");
+    // The job deletes itself once it finishes, so one that outlives the wait stays valid.
+    auto *job = new QKeychain::ReadPasswordJob(QString::fromLatin1(ServicioLlavero));
+    job->setKey(usuario);
+    QEventLoop espera;
+    QString clave;
+    bool terminado = false;
+    QObject::connect(job, &QKeychain::Job::finished, &espera, [&](QKeychain::Job *j) {
+        if (j->error() == QKeychain::NoError)
+            clave = static_cast<QKeychain::ReadPasswordJob *>(j)->textData();
+        terminado = true;
+        espera.quit();
+    });
+    QTimer::singleShot(EsperaLlaveroMs, &espera, &QEventLoop::quit);
+    job->start();
+    // No clicks or keys meanwhile: the connect that asked is not over yet.
+    if (!terminado)
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    return clave;
+}
 
 void ConfiguraConexion(TConexion &c, const TAjustesBD &a) {
     c.Driver = a.Driver;
@@ -64,9 +139,8 @@ void ConfiguraConexion(TConexion &c, const TAjustesBD &a) {
         c.OpcionesDriver =
             QStringLiteral("connect_timeout=15;options='-c statement_timeout=30000'");
     } else if (a.Driver == QLatin1String("QODBC")) {
-        QString cadena =
-            QStringLiteral("DRIVER=%1;SERVER=%2;DATABASE=%3")
-                .arg(ValorOdbc(a.DriverOdbc), ValorOdbc(a.Servidor), ValorOdbc(a.Base));
+        QString cadena = DriverOdbc(a.DriverOdbc) + QStringLiteral(";SERVER=") +
+                         ValorOdbc(a.Servidor) + QStringLiteral(";DATABASE=") + ValorOdbc(a.Base);
         if (a.Puerto > 0)
             cadena += QStringLiteral(";PORT=%1").arg(a.Puerto);
         c.ConnectionString = cadena;
