@@ -58,7 +58,7 @@ int main(int argc, char **argv) {
     } catch (const EErrorDatos &) {
         // The data module reports the same failure when it connects.
     }
-    TControladorSimulado controlador(QStringLiteral("ControladorSimulado"));
+    TControladorSimulado controlador(conexionControlador.NombreConexion());
 
     return EjecutaPrograma(ajustes, [&controlador] {
         FEnabler = new TFEnabler;

@@ -111,5 +111,5 @@ void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, bool exigeFila) {
         throw EErrorDatos(QStringLiteral("Row cannot be located for updating. Some values may "
                                          "have been changed since it was last read."));
     if (!tr.Confirma())
-        throw EErrorDatos(TextoError(db.lastError()));
+        throw EErrorConfirmacion(TextoError(db.lastError()));
 }

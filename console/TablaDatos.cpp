@@ -91,7 +91,10 @@ void TTabla::Open() {
         Falla(QStringLiteral("%1: Circular lookup").arg(objectName()));
     FAbriendo = true;
     try {
-        AbreInterno();
+        for (const TCampo &c : std::as_const(FCampos))
+            if (c.EsLookup() && c.TablaLookup && !c.TablaLookup->Active())
+                c.TablaLookup->Open();
+        ConEnlace([this] { AbreInterno(); });
     } catch (...) {
         FAbriendo = false;
         throw;
@@ -100,14 +103,6 @@ void TTabla::Open() {
 }
 
 void TTabla::AbreInterno() {
-    for (const TCampo &c : std::as_const(FCampos))
-        if (c.EsLookup() && c.TablaLookup && !c.TablaLookup->Active())
-            c.TablaLookup->Open();
-    try {
-        FConexion->Open();
-    } catch (const EErrorDatos &e) {
-        Falla(e.Texto());
-    }
     QSqlDatabase db = FConexion->BaseDatos();
 
     FTablaReal.clear();
@@ -449,15 +444,10 @@ void TTabla::Delete() {
 void TTabla::Refresh() {
     CompruebaActiva();
     ChequeaNavegacion();
-    QSqlDatabase db = FConexion->BaseDatos();
     QVector<int> leidos;
     for (int i = 0; i < FCampos.size(); ++i)
         if (!FCampos[i].EsLookup())
             leidos << i;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(FSelect))
-        Falla(TextoError(q.lastError()));
     auto claveDe = [this](const QVector<QVariant> &valores) {
         QString k;
         for (int i : std::as_const(FCamposClave))
@@ -465,16 +455,23 @@ void TTabla::Refresh() {
         return k;
     };
     QHash<QString, QVector<QVariant>> leidas;
-    while (q.next()) {
-        QVector<QVariant> v(FCampos.size());
-        for (int j = 0; j < leidos.size(); ++j)
-            v[leidos[j]] = ConvierteDesdeBD(FCampos[leidos[j]], q.value(j));
-        const QString k = claveDe(v);
-        if (!leidas.contains(k))
-            leidas.insert(k, v);
-    }
-    if (q.lastError().isValid())
-        Falla(TextoError(q.lastError()));
+    ConEnlace([&] {
+        leidas.clear();
+        QSqlQuery q(FConexion->BaseDatos());
+        q.setForwardOnly(true);
+        if (!q.exec(FSelect))
+            Falla(TextoError(q.lastError()));
+        while (q.next()) {
+            QVector<QVariant> v(FCampos.size());
+            for (int j = 0; j < leidos.size(); ++j)
+                v[leidos[j]] = ConvierteDesdeBD(FCampos[leidos[j]], q.value(j));
+            const QString k = claveDe(v);
+            if (!leidas.contains(k))
+                leidas.insert(k, v);
+        }
+        if (q.lastError().isValid())
+            Falla(TextoError(q.lastError()));
+    });
 
     // Rows added by others since the opening stay out; rows gone from the database go.
     beginResetModel();
@@ -622,10 +619,15 @@ TDestinoEscritura TTabla::Destino() const {
             [this](const QString &nombre, bool tabla) { return Identificador(nombre, tabla); }};
 }
 
-void TTabla::Escribe(const TSentencia &s, bool exigeFila) {
+void TTabla::ConEnlace(const std::function<void()> &operacion) {
     try {
-        EjecutaEscritura(FConexion->BaseDatos(), s, exigeFila);
+        FConexion->Ejecuta(operacion);
     } catch (const EErrorDatos &e) {
         Falla(e.Texto());
     }
+}
+
+void TTabla::Escribe(const TSentencia &s, bool exigeFila) {
+    // The writer's own error goes through untouched: a failed commit is told apart.
+    ConEnlace([&] { EjecutaEscritura(FConexion->BaseDatos(), s, exigeFila); });
 }

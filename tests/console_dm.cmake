@@ -4,7 +4,10 @@ telvo_add_test(console_dm_tests
   SOURCES console_dm/BaseDePrueba.h console_dm/BaseDePrueba.cpp
           console_dm/test_DMEnabler.cpp console_dm/test_TablaDatos.cpp
           console_dm/test_Arranque.cpp console_dm/test_UAjustesBD.cpp
+          console_dm/test_Reconexion.cpp
   LIBS telvo_console telvo_resources Qt6::Sql Qt6::Test)
+# The reconnect tests stop and start a server of their own with these scripts.
+target_compile_definitions(console_dm_tests PRIVATE TELVO_DIR_PG="${CMAKE_CURRENT_SOURCE_DIR}/pg")
 
 # The application object is under test here, so this program has its own main.
 add_executable(console_app_tests console_dm/test_Aplicacion.cpp)
