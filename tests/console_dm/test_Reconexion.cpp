@@ -1,6 +1,9 @@
 // The data module when the PostgreSQL server drops its connection: the session terminated
 // from a second one, and the server stopped and started again.
 #include "FixtureBD.h"
+#include "controller/ControladorSimulado.h"
+#include "platform/Reloj.h"
+#include "support/UServiceControlMgr.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
@@ -44,8 +48,9 @@ protected:
         return d;
     }
     // The data module's session ends as a server restart or an administrator ends it.
-    void Termina() {
-        const int pid = Pid(dme->ADOEnabler);
+    void Termina() { Termina(dme->ADOEnabler); }
+    void Termina(TConexion *c) {
+        const int pid = Pid(c);
         ASSERT_NE(pid, 0);
         ASSERT_TRUE(base->Valor(QStringLiteral("select pg_terminate_backend(%1, 10000)").arg(pid))
                         .toBool());
@@ -233,6 +238,30 @@ TEST_F(Reconexion, AnOrdinaryRefusalIsNoLostConnection) {
     }
     EXPECT_EQ(conexiones, 0);
     EXPECT_TRUE(d.ADOEnabler->Connected());
+}
+
+// The simulated controller as the program wires it: its own connection, the password read
+// at each connect and not kept, so only a new connect through the handler reads again.
+TEST_F(Reconexion, TheSimulatedControllerReadsTheStationAgainAtTheNextServiceStart) {
+    TRelojManual reloj;
+    TRelojPuesto puesto{reloj};
+    const TAjustesBD ajustes = base->Ajustes();
+    TConexion conexion(QStringLiteral("ControladorSimulado"));
+    ConfiguraConexion(conexion, ajustes);
+    conexion.WillConnect = [&ajustes](TConexion *, QString &, QString &UserID, QString &Password,
+                                      TOpcionConexion &, TEstadoEvento &) {
+        UserID = ajustes.Usuario;
+        Password = ClaveBD();
+    };
+    TControladorSimulado simulado([&conexion](QString *error) { return conexion.Abierta(error); });
+    ASSERT_TRUE(simulado.UltimoError().isEmpty()) << simulado.UltimoError().toStdString();
+    ASSERT_TRUE(base->Ejecuta("insert into Pumps (Pump_ID, Pump_Profile_ID) values (9, 1)"));
+    Termina(&conexion);
+
+    ASSERT_TRUE(DetieneServicio(QString(), QStringLiteral("psrvr")));
+    ASSERT_TRUE(IniciaServicio(QString(), QStringLiteral("psrvr")));
+    EXPECT_TRUE(simulado.UltimoError().isEmpty()) << simulado.UltimoError().toStdString();
+    EXPECT_THAT(simulado.Bombas(), Contains(9));
 }
 
 // ---------------------------------------------------------------------------------------
