@@ -1,11 +1,19 @@
 #include "console/ConexionDatos.h"
 
 #include "console/CadenaOdbc.h"
+#include "console/EscritorDatos.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-TConexion::TConexion(const QString &nombre, QObject *parent) : QObject(parent), FNombre(nombre) {
+namespace {
+
+int GSiguienteConexion = 0;
+
+} // namespace
+
+TConexion::TConexion(const QString &nombre, QObject *parent)
+    : QObject(parent), FNombre(QStringLiteral("%1#%2").arg(nombre).arg(++GSiguienteConexion)) {
     setObjectName(nombre);
 }
 
@@ -51,6 +59,7 @@ void TConexion::Open() {
         db.setConnectOptions(OpcionesDriver);
         db.setUserName(odbc ? QString() : usuario);
         db.setPassword(odbc ? QString() : clave);
+        db.close(); // a link that died leaves its handle behind
         ok = db.open();
         // The login served this connect only.
         db.setPassword(QString());
@@ -78,9 +87,13 @@ void TConexion::Open() {
         FUltimoError = error;
         throw EErrorDatos(error);
     }
+    FConectada = true;
+    FPerdida = false;
 }
 
 void TConexion::Close() {
+    FConectada = false;
+    FPerdida = false;
     if (QSqlDatabase::contains(FNombre))
         QSqlDatabase::database(FNombre, false).close();
 }
@@ -91,14 +104,81 @@ bool TConexion::Connected() const {
 
 QSqlDatabase TConexion::BaseDatos() const { return QSqlDatabase::database(FNombre, false); }
 
+QSqlDatabase TConexion::Abierta(QString *error) {
+    try {
+        Open();
+    } catch (const EErrorDatos &e) {
+        if (error)
+            *error = e.Texto();
+    }
+    return BaseDatos();
+}
+
+// PostgreSQL's driver shows the link's state once it has been used: a dead link is
+// still open until a statement fails on it, and closed from then on.
+bool TConexion::EnlacePerdido() const { return FConectada && !Connected(); }
+
+void TConexion::Perdida(const QString &texto) {
+    Close();
+    FPerdida = true;
+    const QString perdida = QStringLiteral("Connection to the database was lost");
+    // The driver's own text when it gave one.
+    FUltimoError = texto.isEmpty() || texto == TextoError(QSqlError())
+                       ? perdida
+                       : perdida + QStringLiteral(": ") + texto;
+    throw EErrorDatos(FUltimoError);
+}
+
+void TConexion::Ejecuta(const std::function<void()> &operacion) {
+    if (EnlacePerdido())
+        FPerdida = true; // found dead by another user of the link
+    const bool conectada = Connected();
+    try {
+        Open();
+    } catch (const EErrorDatos &e) {
+        if (FPerdida)
+            Perdida(e.Texto());
+        throw;
+    }
+    try {
+        operacion();
+        return;
+    } catch (const EErrorConfirmacion &e) {
+        // The commit may have taken effect: never run it again.
+        if (EnlacePerdido())
+            Perdida(e.Texto());
+        throw;
+    } catch (const EErrorDatos &e) {
+        if (!EnlacePerdido())
+            throw;
+        // One connect per operation: a link it has just made is not made again.
+        if (!conectada)
+            Perdida(e.Texto());
+    }
+    // The server rolled back what the operation had begun: once more on a new link.
+    try {
+        Open();
+    } catch (const EErrorDatos &e) {
+        Perdida(e.Texto());
+    }
+    try {
+        operacion();
+    } catch (const EErrorDatos &e) {
+        if (EnlacePerdido())
+            Perdida(e.Texto());
+        throw;
+    }
+}
+
 TConsulta::TConsulta(const QString &nombre, TConexion *conexion, QObject *parent)
     : QObject(parent), FConexion(conexion) {
     setObjectName(nombre);
 }
 
 void TConsulta::ExecSQL() {
-    FConexion->Open();
-    QSqlQuery q(FConexion->BaseDatos());
-    if (!q.exec(Texto()))
-        throw EErrorDatos(TextoError(q.lastError()));
+    // Run as a write, in a transaction of its own: a link lost before the commit leaves
+    // nothing done, so the command may run once more.
+    FConexion->Ejecuta([this] {
+        EjecutaEscritura(FConexion->BaseDatos(), TSentencia{Texto(), {}}, TAlcance::Libre);
+    });
 }

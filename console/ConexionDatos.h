@@ -15,7 +15,8 @@ enum class TEstadoEvento { Ok, Cancelar };
 class TConexion : public QObject {
     Q_OBJECT
 public:
-    // nombre: the objectName and the Qt SQL connection name.
+    // nombre: the objectName. The Qt SQL connection gets a name of its own, so that two
+    // objects of one name never share (and close) one connection.
     TConexion(const QString &nombre, QObject *parent = nullptr);
     ~TConexion() override;
 
@@ -38,11 +39,28 @@ public:
     void Close();
     bool Connected() const;
     QSqlDatabase BaseDatos() const;
+    QString NombreConexion() const { return FNombre; }
     QString UltimoError() const { return FUltimoError; }
+    // The Qt connection, connected first when it is not; closed on failure, with the
+    // reason in *error.
+    QSqlDatabase Abierta(QString *error = nullptr);
+
+    // Runs an operation on the connection, connecting first when it is not connected.
+    // When the server dropped the link before the operation's work was committed, it
+    // connects once more and runs the operation once more. A failed connect, or a link that
+    // broke at the commit (EErrorConfirmacion), is reported as the connection lost and
+    // leaves it disconnected, for the next operation to try again. Throws EErrorDatos.
+    void Ejecuta(const std::function<void()> &operacion);
 
 private:
+    // The driver found the link dead while it was taken as connected.
+    bool EnlacePerdido() const;
+    [[noreturn]] void Perdida(const QString &texto);
+
     QString FNombre;
     QString FUltimoError;
+    bool FConectada = false; // connected by us and not closed since
+    bool FPerdida = false;   // the link was lost and not regained since
 };
 
 // Command that returns no rows. It is never open: executing it does not open it.

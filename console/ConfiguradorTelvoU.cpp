@@ -33,12 +33,10 @@ int main(int argc, char **argv) {
         UserID = ajustes.Usuario;
         Password = ClaveBD(ajustes);
     };
-    try {
-        conexionControlador.Open();
-    } catch (const EErrorDatos &) {
-        // The data module reports the same failure when it connects.
-    }
-    TControladorSimulado controlador(QStringLiteral("ControladorSimulado"));
+    // Connected at every service start when closed or dead; a failure shows in the
+    // service's message, and the data module reports it too when it connects.
+    TControladorSimulado controlador(
+        [&conexionControlador](QString *error) { return conexionControlador.Abierta(error); });
 
     return EjecutaPrograma(ajustes, [&controlador] {
         FEnabler = new TFEnabler;

@@ -11,5 +11,12 @@ public:
     QString Texto() const { return QString::fromStdString(what()); }
 };
 
+// A failed commit. When the link broke there, whether the work took effect is unknown, so
+// it is never run again.
+class EErrorConfirmacion : public EErrorDatos {
+public:
+    using EErrorDatos::EErrorDatos;
+};
+
 // The driver's text of an error; a fixed text when the driver gives none.
 QString TextoError(const QSqlError &e);

@@ -136,5 +136,5 @@ void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance) {
         }
     }
     if (!tr.Confirma())
-        throw EErrorDatos(TextoError(db.lastError()));
+        throw EErrorConfirmacion(TextoError(db.lastError()));
 }

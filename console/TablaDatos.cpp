@@ -91,7 +91,10 @@ void TTabla::Open() {
         Falla(QStringLiteral("%1: Circular lookup").arg(objectName()));
     FAbriendo = true;
     try {
-        AbreInterno();
+        for (const TCampo &c : std::as_const(FCampos))
+            if (c.EsLookup() && c.TablaLookup && !c.TablaLookup->Active())
+                c.TablaLookup->Open();
+        ConEnlace([this] { AbreInterno(); });
     } catch (...) {
         FAbriendo = false;
         throw;
@@ -100,14 +103,6 @@ void TTabla::Open() {
 }
 
 void TTabla::AbreInterno() {
-    for (const TCampo &c : std::as_const(FCampos))
-        if (c.EsLookup() && c.TablaLookup && !c.TablaLookup->Active())
-            c.TablaLookup->Open();
-    try {
-        FConexion->Open();
-    } catch (const EErrorDatos &e) {
-        Falla(e.Texto());
-    }
     QSqlDatabase db = FConexion->BaseDatos();
 
     FTablaReal.clear();
@@ -475,11 +470,14 @@ void TTabla::Refresh() {
         return k;
     };
     QHash<QString, TFila> leidas;
-    for (TFila &f : LeeFilas(FCampos)) {
-        const QString k = claveDe(f.Valores);
-        if (!leidas.contains(k))
-            leidas.insert(k, std::move(f));
-    }
+    ConEnlace([&] {
+        leidas.clear();
+        for (TFila &f : LeeFilas(FCampos)) {
+            const QString k = claveDe(f.Valores);
+            if (!leidas.contains(k))
+                leidas.insert(k, std::move(f));
+        }
+    });
 
     // Rows added by others since the opening stay out; rows gone from the database go.
     beginResetModel();
@@ -527,12 +525,17 @@ TDestinoEscritura TTabla::Destino() const {
             [this](const QString &nombre, bool tabla) { return Identificador(nombre, tabla); }};
 }
 
-void TTabla::Escribe(const TSentencia &s, TAlcance alcance) {
+void TTabla::ConEnlace(const std::function<void()> &operacion) {
     try {
-        EjecutaEscritura(FConexion->BaseDatos(), s, alcance);
+        FConexion->Ejecuta(operacion);
     } catch (const EErrorDatos &e) {
         Falla(e.Texto());
     }
+}
+
+void TTabla::Escribe(const TSentencia &s, TAlcance alcance) {
+    // The writer's own error goes through untouched: a failed commit is told apart.
+    ConEnlace([&] { EjecutaEscritura(FConexion->BaseDatos(), s, alcance); });
 }
 
 void TTabla::Escrita(TFila &fila) const {

@@ -130,6 +130,9 @@ private:
     void InsertaFila(int posicion);
     void DeclaraCampo(const TCampo &campo);
     TDestinoEscritura Destino() const;
+    // Runs an operation through the connection, which connects again once when the server
+    // dropped the link; a failure is the table's error.
+    void ConEnlace(const std::function<void()> &operacion);
     // Runs a write statement; a failure is the table's error.
     void Escribe(const TSentencia &s, TAlcance alcance);
     // Reads the rows of FSelect: each one's values as the database gives them.

@@ -18,7 +18,22 @@ TControladorSimulado *GActual = nullptr;
 } // namespace
 
 TControladorSimulado::TControladorSimulado(const QString &conexion, QObject *parent)
-    : TControlador(parent), FConexion(conexion) {
+    : TControladorSimulado(
+          [conexion](QString *error) {
+              QSqlDatabase db = QSqlDatabase::database(conexion, false);
+              if (!db.isValid())
+                  *error = QStringLiteral("la conexion \"%1\" no existe").arg(conexion);
+              else if (!db.isOpen()) {
+                  db.close(); // a dead link leaves its handle behind
+                  if (!db.open())
+                      *error = db.lastError().text();
+              }
+              return db;
+          },
+          parent) {}
+
+TControladorSimulado::TControladorSimulado(TFuenteConexion conexion, QObject *parent)
+    : TControlador(parent), FFuente(std::move(conexion)) {
     CargaEstacion();
     FEnServicio = true;
     GActual = this;
@@ -74,6 +89,12 @@ void TControladorSimulado::AlDetener() {
 }
 
 void TControladorSimulado::CargaEstacion() {
+    // A link that the server dropped shows only when it is used: then one new connect.
+    if (LeeEstacion() == TLectura::EnlaceCaido)
+        LeeEstacion();
+}
+
+TControladorSimulado::TLectura TControladorSimulado::LeeEstacion() {
     FEstacion.clear();
     FProductos.clear();
     FPrecios.clear();
@@ -82,11 +103,11 @@ void TControladorSimulado::CargaEstacion() {
     FLazos = 0;
     FUltimoError.clear();
 
-    QSqlDatabase db = QSqlDatabase::database(FConexion);
+    QString error;
+    QSqlDatabase db = FFuente(&error);
     if (!db.isValid() || !db.isOpen()) {
-        FUltimoError = QStringLiteral("la conexion \"%1\" no esta abierta: %2")
-                           .arg(FConexion, db.lastError().text());
-        return;
+        FUltimoError = QStringLiteral("la conexion no esta abierta: %1").arg(error);
+        return TLectura::Fallida;
     }
     QSqlQuery q(db);
     auto ejecuta = [&](const char *sql) {
@@ -95,15 +116,17 @@ void TControladorSimulado::CargaEstacion() {
         FUltimoError = q.lastError().text();
         return false;
     };
+    // The driver closes a link that it found dead.
+    auto fallo = [&db] { return db.isOpen() ? TLectura::Fallida : TLectura::EnlaceCaido; };
 
     std::map<int, bool> perfiles;
     if (!ejecuta("SELECT pump_profile_id, allow_postpay FROM pump_profile"))
-        return;
+        return fallo();
     while (q.next())
         perfiles[q.value(0).toInt()] = q.value(1).toInt() != 0;
 
     if (!ejecuta("SELECT Pump_ID, Pump_Profile_ID, Price_1_Level FROM Pumps"))
-        return;
+        return fallo();
     while (q.next()) {
         const int id = q.value(0).toInt();
         if (id < 1 || id > 255)
@@ -118,7 +141,7 @@ void TControladorSimulado::CargaEstacion() {
 
     if (!ejecuta("SELECT Hose_ID, Pump_ID, Grade_ID, Hose_number, Volume_Total FROM Hoses "
                  "ORDER BY Pump_ID, Hose_number"))
-        return;
+        return fallo();
     while (q.next()) {
         auto b = FEstacion.find(q.value(1).toInt());
         if (b == FEstacion.end())
@@ -136,13 +159,13 @@ void TControladorSimulado::CargaEstacion() {
     }
 
     if (!ejecuta("SELECT Grade_ID, Grade_Name, Price_Profile_ID FROM Grades"))
-        return;
+        return fallo();
     while (q.next())
         FProductos[q.value(0).toInt()] =
             TProductoCfg{q.value(1).toString().trimmed(), q.value(2).toInt()};
 
     if (!ejecuta("SELECT Price_Profile_ID, Price_Level, Grade_Price FROM Price_Levels"))
-        return;
+        return fallo();
     while (q.next()) {
         const int nivel = q.value(1).toInt();
         FPrecios[{q.value(0).toInt(), nivel}] = q.value(2).toDouble();
@@ -153,6 +176,7 @@ void TControladorSimulado::CargaEstacion() {
         FTanques = static_cast<std::int16_t>(q.value(0).toInt());
     if (ejecuta("SELECT COUNT(*) FROM Loops") && q.next())
         FLazos = static_cast<std::int16_t>(q.value(0).toInt());
+    return TLectura::Leida;
 }
 
 // --- session -----------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 #include "controller/Controlador.h"
 
 #include <QPointer>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -19,8 +21,14 @@ class TControladorSimulado : public TControlador {
 public:
     static constexpr const char *NombreServicio = "psrvr";
 
-    // Reads the station from the named Qt SQL connection, registers "psrvr" as running
-    // and becomes the controller in use.
+    // Gives the open connection to read the station from, connecting again when it is
+    // closed; on failure a closed one, with the reason in *error.
+    using TFuenteConexion = std::function<QSqlDatabase(QString *error)>;
+
+    // Reads the station from the connection that the source gives, registers "psrvr" as
+    // running and becomes the controller in use.
+    explicit TControladorSimulado(TFuenteConexion conexion, QObject *parent = nullptr);
+    // The same over a Qt SQL connection by name, opened again with its own settings.
     explicit TControladorSimulado(const QString &conexion, QObject *parent = nullptr);
     ~TControladorSimulado() override;
 
@@ -147,6 +155,8 @@ private:
     void AlIniciar();
     void AlDetener();
     void CargaEstacion();
+    enum class TLectura { Leida, Fallida, EnlaceCaido };
+    TLectura LeeEstacion();
     std::int16_t Verifica(std::int16_t bomba) const;
     TBomba &Bomba(std::int16_t bomba);
     const TMangueraCfg *Manguera(std::int16_t bomba, int numero) const;
@@ -160,7 +170,7 @@ private:
     TVariante ObjetoEntrega(const std::shared_ptr<TVenta> &venta);
     std::int16_t VerificaSesion(TEnbSessionX *sesion);
 
-    QString FConexion;
+    TFuenteConexion FFuente;
     QString FUltimoError;
     bool FEnServicio = false;
     std::map<int, TBombaCfg> FEstacion;             // by pump number (Pump_ID)

@@ -55,7 +55,7 @@ protected:
         ASSERT_TRUE(Base->Disponible()) << Base->Motivo().toStdString();
         DME = new TDME(Base->Ajustes());
         ASSERT_TRUE(DME->TPumps->Active());
-        Controlador = std::make_unique<TControladorConFalla>(QStringLiteral("ADOEnabler"));
+        Controlador = std::make_unique<TControladorConFalla>(DME->ADOEnabler->NombreConexion());
         ASSERT_TRUE(Controlador->UltimoError().isEmpty())
             << Controlador->UltimoError().toStdString();
         Ventana = std::make_unique<TFEnabler>(nullptr, Controlador.get());

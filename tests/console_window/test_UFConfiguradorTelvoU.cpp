@@ -481,7 +481,7 @@ TEST_F(Consola, AWindowsFailedSaleCommandReachesTheLogAndNoFile) {
 
 // The console as the program starts it: the simulated controller over the demo station.
 TEST_F(Consola, OnTheSimulatedControllerAPersonSeesThePumpsAndTheirChanges) {
-    simulado = std::make_unique<TControladorSimulado>(QStringLiteral("ADOEnabler"));
+    simulado = std::make_unique<TControladorSimulado>(DME->ADOEnabler->NombreConexion());
     ASSERT_TRUE(simulado->EnServicio()) << simulado->UltimoError().toStdString();
     ventana = std::make_unique<TFEnablerEspia>();
     ventana->show();
