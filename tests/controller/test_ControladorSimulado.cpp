@@ -4,8 +4,8 @@
 #include "controller/EnbSessionX.h"
 #include "controller/ResultadosControlador.h"
 #include "platform/RegistroServicios.h"
-#include "platform/Reloj.h"
 #include "support/UServiceControlMgr.h"
+#include "tests/dobles/RelojManual.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

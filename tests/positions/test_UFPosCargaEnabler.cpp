@@ -2,12 +2,12 @@
 #include "positions/UFPosCargaEnabler.h"
 
 #include "controller/BaseDatosDemo.h"
-#include "controller/ControladorGuion.h"
 #include "controller/ControladorSimulado.h"
 #include "controller/EnbSessionX.h"
 #include "controller/ResultadosControlador.h"
-#include "platform/Reloj.h"
 #include "support/UtilStr.h"
+#include "tests/dobles/ControladorGuion.h"
+#include "tests/dobles/RelojManual.h"
 
 #include "ImprimeQt.h"
 
