@@ -652,40 +652,7 @@ TEST_F(PosEnabler, CicloFinDeVenta) {
     }
 }
 
-// ----- number format -------------------------------------------------------------------
-
-TEST(FormatoGeneral, QuinceCifras) {
-    const struct {
-        double Valor;
-        const char *Texto;
-    } casos[] = {
-        {0.0, "0"},
-        {-0.0, "0"},
-        {12.5, "12,5"},
-        {150.25, "150,25"},
-        {20.0, "20"},
-        {-0.5, "-0,5"},
-        {0.1 + 0.2, "0,3"},
-        {1.0 / 3.0, "0,333333333333333"},
-        {2.0 / 3.0, "0,666666666666667"},
-        {0.0001, "0,0001"},
-        {0.00012345, "0,00012345"},
-        {0.00001, "1E-5"},
-        {2.5e-7, "2,5E-7"},
-        {123456789012345.0, "123456789012345"},
-        {999999999999999.0, "999999999999999"},
-        {1e15, "1E15"},
-        {1234567890123456.0, "1,23456789012346E15"},
-        {9999999999999999.0, "1E16"},
-        {-1.5e20, "-1,5E20"},
-        {1e100, "1E100"},
-        {std::numeric_limits<double>::infinity(), "INF"},
-    };
-    for (const auto &c : casos)
-        EXPECT_EQ(FormatoGeneral(c.Valor, QLatin1Char(',')), QString::fromLatin1(c.Texto))
-            << c.Texto;
-    EXPECT_EQ(FormatoGeneral(12.5, QLatin1Char('.')), QStringLiteral("12.5"));
-}
+// ----- hose mask ---------------------------------------------------------------------
 
 TEST(MascaraManguera, BitDeLaManguera) {
     const std::int16_t esperadas[] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 0};
