@@ -1,6 +1,7 @@
 # make run   : build and start the console on the embedded default (SQLite, simulated controller)
 # make test  : build and run every test (no display needed)
 # make bench : build and run the benchmarks
+# make sanitize : build the tests with AddressSanitizer and UBSan in their own folder, run them
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -11,7 +12,7 @@ PACKAGES = cmake make g++ pkg-config qt6-base-dev libqt6sql6-sqlite libqt6sql6-p
            postgresql fonts-dejavu-core qtkeychain-qt6-dev libsecret-1-0 gnome-keyring \
            libsecret-tools dbus unixodbc odbc-postgresql
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench sanitize clean
 
 all: build
 
@@ -46,6 +47,23 @@ test: build
 
 bench: build
 	QT_QPA_PLATFORM=offscreen tests/run-bench.sh $(BUILD)
+
+# Any report from our code fails the run: UBSan halts on its first finding, ASan and LSan
+# always do. Full allocation stacks let a leak suppression name the test it belongs to.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS  = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_SUPP   = $(CURDIR)/tests/sanitizers
+
+sanitize: deps
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVO_WERROR=$(WERROR) \
+	  -DTELVO_BENCH=OFF -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=fast_unwind_on_malloc=0:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(SANITIZE_SUPP)/lsan.supp \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  tests/run-tests.sh $(SANITIZE_BUILD) $(JOBS)
 
 clean:
 	rm -rf $(BUILD)

@@ -183,6 +183,8 @@ private:
 
     // ---- private members of the service monitor section
     bool CambiaProfile(std::int32_t Posicion, int Profile, const QString &Linea);
+    // The position number's prompt, also asked by the unblock procedure.
+    static const QString PreguntaPosicion;
 
     // ---- private members of the unblock section
     void EjecutaPasoDesbloqueo();

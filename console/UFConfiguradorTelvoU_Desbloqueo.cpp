@@ -1,6 +1,7 @@
 // Automatic unblock procedure of the main window: seven steps, one per tick.
 #include "console/UFConfiguradorTelvoU.h"
 
+#include "controller/ControladorSimulado.h"
 #include "platform/WinSvc.h"
 #include "positions/UFPosCargaEnabler.h"
 #include "support/UServiceControlMgr.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-const QString ServicioControlador = QStringLiteral("psrvr");
 const QString ProcesoAbortado = QStringLiteral("Proceso Abortado");
 const QString ErrorReiniciando = QStringLiteral("Error reiniciando Servicio");
 
@@ -32,8 +32,7 @@ void TFEnabler::ButDesbloqueoAutClick() {
     if (!Confirma(QStringLiteral(
             "Asegurese que NINGUNA Posicion de carga este despachando, continuar ?")))
         return;
-    const std::int32_t posicion =
-        PideEntero(QStringLiteral("Indique el numero de posicion de carga : "), 0);
+    const std::int32_t posicion = PideEntero(PreguntaPosicion, 0);
     FPosicionDesbloqueo = posicion;
     if (posicion >= 0)
         FPasoDesbloqueo = 1;
@@ -71,9 +70,9 @@ void TFEnabler::EjecutaPasoDesbloqueo() {
 
     case 2:
         EscribeBitacora(QStringLiteral("Paso 2: Aplicando configuracion"));
-        if (ServicioDetenido(QString(), ServicioControlador)) {
+        if (ServicioDetenido(QString(), TControladorSimulado::NombreServicio)) {
             FPasoDesbloqueo = 3;
-        } else if (!DetieneServicio(QString(), ServicioControlador)) {
+        } else if (!DetieneServicio(QString(), TControladorSimulado::NombreServicio)) {
             DeshabilitaPospago(pos);
             FPasoDesbloqueo = 0;
             EscribeBitacora(ProcesoAbortado);
@@ -82,10 +81,10 @@ void TFEnabler::EjecutaPasoDesbloqueo() {
 
     case 3:
         EscribeBitacora(QStringLiteral("Paso 3: Aplicando configuracion"));
-        if (ServicioEjecutando(QString(), ServicioControlador)) {
+        if (ServicioEjecutando(QString(), TControladorSimulado::NombreServicio)) {
             Sleep(EsperaArranqueMs);
             FPasoDesbloqueo = 4;
-        } else if (!IniciaServicio(QString(), ServicioControlador)) {
+        } else if (!IniciaServicio(QString(), TControladorSimulado::NombreServicio)) {
             FPasoDesbloqueo = 0;
             EscribeBitacora(ErrorReiniciando);
             EscribeBitacora(ProcesoAbortado);
@@ -122,9 +121,9 @@ void TFEnabler::EjecutaPasoDesbloqueo() {
 
     case 6:
         EscribeBitacora(QStringLiteral("Paso 6: aplicando configuracion"));
-        if (ServicioDetenido(QString(), ServicioControlador)) {
+        if (ServicioDetenido(QString(), TControladorSimulado::NombreServicio)) {
             FPasoDesbloqueo = 7;
-        } else if (!DetieneServicio(QString(), ServicioControlador)) {
+        } else if (!DetieneServicio(QString(), TControladorSimulado::NombreServicio)) {
             FPasoDesbloqueo = 0;
             EscribeBitacora(ProcesoAbortado);
         }
@@ -132,7 +131,7 @@ void TFEnabler::EjecutaPasoDesbloqueo() {
 
     case 7: {
         EscribeBitacora(QStringLiteral("Paso 7: Aplicando configuracion"));
-        const bool iniciado = IniciaServicio(QString(), ServicioControlador);
+        const bool iniciado = IniciaServicio(QString(), TControladorSimulado::NombreServicio);
         if (!iniciado)
             EscribeBitacora(ErrorReiniciando);
         FPasoDesbloqueo = 0;

@@ -4,6 +4,7 @@
 #include "console/Aplicacion.h"
 #include "console/DMEnabler.h"
 #include "console/NavegadorDatos.h"
+#include "controller/ControladorSimulado.h"
 #include "support/UServiceControlMgr.h"
 #include "support/UtilWin.h"
 
@@ -19,9 +20,6 @@
 #include <exception>
 
 namespace {
-
-const QString ServicioControlador = QStringLiteral("psrvr");
-const QString PreguntaPosicion = QStringLiteral("Indique el numero de posicion de carga : ");
 
 // Glyph strips: four frames of 30 x 32 (normal, disabled, pressed, down) on a grey that
 // stands for transparency.
@@ -80,6 +78,9 @@ void PonGlifos(QPushButton *boton, const QString &recurso) {
 
 } // namespace
 
+const QString TFEnabler::PreguntaPosicion =
+    QStringLiteral("Indique el numero de posicion de carga : ");
+
 // Wires this section's components; called by the constructor before FormCreate.
 void TFEnabler::PreparaServicio() {
     PonGlifos(BBIniciar, QStringLiteral(":/console/iniciar.png"));
@@ -92,7 +93,7 @@ void TFEnabler::PreparaServicio() {
 }
 
 void TFEnabler::Timer1Timer() {
-    FEstadoServicio = EstadoServicio(QString(), ServicioControlador);
+    FEstadoServicio = EstadoServicio(QString(), TControladorSimulado::NombreServicio);
     STEstado->setText(TextoEstadoServicio(FEstadoServicio));
 
     bool iniciar = false;
@@ -126,9 +127,13 @@ void TFEnabler::Timer1Timer() {
     }
 }
 
-void TFEnabler::BBIniciarClick() { IniciaServicio(QString(), ServicioControlador); }
+void TFEnabler::BBIniciarClick() {
+    IniciaServicio(QString(), TControladorSimulado::NombreServicio);
+}
 
-void TFEnabler::BBDetenerClick() { DetieneServicio(QString(), ServicioControlador); }
+void TFEnabler::BBDetenerClick() {
+    DetieneServicio(QString(), TControladorSimulado::NombreServicio);
+}
 
 bool TFEnabler::HabilitaPospago(std::int32_t Posicion) {
     return CambiaProfile(Posicion, 2, QStringLiteral("Pospago Habilitado"));

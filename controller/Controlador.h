@@ -3,7 +3,7 @@
 // own: every member call and property write goes here, pump calls with the pump number,
 // so that a test double can record the order of calls, force results and throw. The
 // simulated controller (ControladorSimulado.h) is the real implementation; the scripted
-// double (ControladorGuion.h) serves tests.
+// double (tests/dobles/ControladorGuion.h) serves tests.
 #include "controller/Currency.h"
 #include "controller/Variante.h"
 

@@ -182,7 +182,7 @@ std::int16_t TControladorSimulado::Despacha(std::int16_t bomba, double litros) {
     if (b.Falla)
         return Resultado::BombaNoResponde;
     if (!(litros > 0.0) || !std::isfinite(litros) || litros > 100000.0)
-        return 3;
+        return Resultado::FueraDeRango;
     if (!b.EnCurso || b.Suspendida)
         return Resultado::EstadoNoPermite;
     TVenta &v = *b.EnCurso;
@@ -252,7 +252,7 @@ std::int16_t TControladorSimulado::HazVentaAtascada(std::int16_t bomba, std::int
     if (!m)
         return Resultado::MangueraInvalida;
     if (!(litros > 0.0) || !std::isfinite(litros) || litros > 100000.0)
-        return 3;
+        return Resultado::FueraDeRango;
     if (b.Pendiente)
         return Resultado::VentaPendiente;
     if (b.EnCurso || b.Levantada || b.Autorizacion != TBomba::TAutorizacion::Ninguna)
@@ -390,8 +390,8 @@ std::int16_t TControladorSimulado::Preauthorise(std::int16_t bomba, std::int16_t
     TBomba &b = Bomba(bomba);
     if (b.Falla)
         return Resultado::BombaNoResponde;
-    // Only the money limit (type 4) is known here.
-    if (tipo != 4)
+    // Only the money limit is known here.
+    if (tipo != TipoPreaut::Importe)
         return Resultado::TipoPreautInvalido;
     // Up to 999,999.9999.
     if (limite.Valor <= 0 || limite.Valor > 9999999999LL)

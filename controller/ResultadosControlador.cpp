@@ -10,7 +10,7 @@ QString TextoResultado(std::int16_t codigo) {
         return QStringLiteral("Error general del controlador");
     case Resultado::BombaInvalida:
         return QStringLiteral("Numero de bomba invalido");
-    case 3:
+    case Resultado::FueraDeRango:
         return QStringLiteral("Parametro fuera de rango");
     case Resultado::BombaNoResponde:
         return QStringLiteral("La bomba no responde");
@@ -68,7 +68,16 @@ QString TextoResultado(std::int16_t codigo) {
 }
 
 bool LogonAceptado(std::int16_t codigo) {
-    return codigo == 0 || codigo == 30 || codigo == 31 || codigo == 32 || codigo == 34;
+    switch (codigo) {
+    case Resultado::Correcto:
+    case Resultado::LogonVersionAnterior:
+    case Resultado::LogonArrancando:
+    case Resultado::LogonRepetido:
+    case Resultado::LogonSinBombas:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString NombreEstado(std::int16_t estado) {

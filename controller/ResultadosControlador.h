@@ -1,6 +1,7 @@
 #pragma once
 // The controller's result codes (16-bit signed, 0 success) and pump states, with their
-// Spanish texts. Callers test only some of them; the rest say why a call was refused.
+// Spanish texts, its reservation states and pre-authorization types. Callers test only some
+// of the codes; the rest say why a call was refused.
 #include <QString>
 #include <cstdint>
 
@@ -8,6 +9,7 @@ namespace Resultado {
 constexpr std::int16_t Correcto = 0;
 constexpr std::int16_t ErrorGeneral = 1;
 constexpr std::int16_t BombaInvalida = 2; // pump number out of range
+constexpr std::int16_t FueraDeRango = 3;  // an argument out of its range
 constexpr std::int16_t BombaNoResponde = 4;
 constexpr std::int16_t EstadoNoPermite = 5;  // the pump's state does not allow the call
 constexpr std::int16_t SinSesion = 6;        // no logon on this session
@@ -38,7 +40,8 @@ constexpr std::int16_t YaReservada = -16;         // the pump is already reserve
 // The text of a result code; every code has one (an unknown code says so with its number).
 QString TextoResultado(std::int16_t codigo);
 
-// True for the logon results that count as logged on: 0, 30, 31, 32 and 34.
+// True for the logon results that count as logged on: Correcto, LogonVersionAnterior,
+// LogonArrancando, LogonRepetido and LogonSinBombas.
 bool LogonAceptado(std::int16_t codigo);
 
 // Pump states, as the state-change event carries them.
@@ -75,3 +78,8 @@ constexpr std::int16_t Preautorizada = 3;  // pre-authorized, nothing dispensed 
 constexpr std::int16_t EnDespacho = 8;     // the pre-authorization is being dispensed
 constexpr std::int16_t VentaPendiente = 9; // used up by a finished sale not yet cleared
 } // namespace EstadoReserva
+
+// Preauthorise's first argument: what the limit counts.
+namespace TipoPreaut {
+constexpr std::int16_t Importe = 4; // a money limit
+} // namespace TipoPreaut

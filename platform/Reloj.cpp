@@ -25,12 +25,6 @@ TReloj &RelojSistema() {
     return reloj;
 }
 
-void TRelojManual::Duerme(std::uint32_t ms) {
-    FAhora += ms;
-    FDormido += ms;
-    ++FSiestas;
-}
-
 TReloj &RelojActual() { return GReloj ? *GReloj : RelojSistema(); }
 
 void PonReloj(TReloj *reloj) { GReloj = reloj; }

@@ -1,6 +1,7 @@
 #include "positions/UFPosCargaEnabler.h"
 
 #include "controller/Currency.h"
+#include "controller/ResultadosControlador.h"
 #include "controller/Variante.h"
 #include "positions/UEventoTelvo.h"
 #include "support/UtilStr.h"
@@ -11,11 +12,7 @@
 #include <QLayout>
 #include <QMenu>
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
-#include <string>
 
 namespace {
 
@@ -25,52 +22,6 @@ const double ImporteMenu = 10.0;
 QString Mensaje(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
 } // namespace
-
-QString FormatoGeneral(double Valor, QChar SeparadorDecimal) {
-    if (std::isnan(Valor))
-        return QStringLiteral("NAN");
-    if (std::isinf(Valor))
-        return Valor > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (Valor == 0.0)
-        return QStringLiteral("0");
-
-    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
-    char texto[40];
-    std::snprintf(texto, sizeof texto, "%.14e", std::fabs(Valor));
-    const std::string s(texto);
-    const std::size_t e = s.find('e');
-    std::string cifras = s.substr(0, 1) + s.substr(2, e - 2);
-    const int exponente = std::atoi(s.c_str() + e + 1);
-    while (cifras.size() > 1 && cifras.back() == '0')
-        cifras.pop_back();
-
-    const QString sep(SeparadorDecimal.isNull() ? QChar('.') : SeparadorDecimal);
-    QString r = Valor < 0 ? QStringLiteral("-") : QString();
-    if (exponente >= -4 && exponente < 15) {
-        if (exponente >= 0) {
-            const std::size_t enteros = static_cast<std::size_t>(exponente) + 1;
-            if (cifras.size() <= enteros) {
-                r += QString::fromLatin1(cifras.c_str()) +
-                     QString(static_cast<int>(enteros - cifras.size()), QLatin1Char('0'));
-            } else {
-                r += QString::fromLatin1(cifras.substr(0, enteros).c_str()) + sep +
-                     QString::fromLatin1(cifras.substr(enteros).c_str());
-            }
-        } else {
-            r += QStringLiteral("0") + sep + QString(-exponente - 1, QLatin1Char('0')) +
-                 QString::fromLatin1(cifras.c_str());
-        }
-    } else {
-        r += QLatin1Char(cifras[0]);
-        if (cifras.size() > 1)
-            r += sep + QString::fromLatin1(cifras.substr(1).c_str());
-        r += QStringLiteral("E");
-        if (exponente < 0)
-            r += QStringLiteral("-");
-        r += QString::number(std::abs(exponente));
-    }
-    return r;
-}
 
 std::int16_t MascaraManguera(std::int16_t Manguera) {
     if (Manguera < 1 || Manguera > 8)
@@ -167,7 +118,7 @@ std::int32_t TFPosCargaEnabler::VerificaResultado(std::int32_t Codigo, const QSt
     const QString linea = Operacion + QStringLiteral(":") + QString::number(Codigo) +
                           QStringLiteral(":") +
                           Sesion().ResultText(static_cast<std::int16_t>(Codigo));
-    if (Codigo == 0)
+    if (Codigo == Resultado::Correcto)
         BitacoraDetalle(linea);
     else
         BitacoraError(linea);
@@ -178,7 +129,7 @@ bool TFPosCargaEnabler::AutorizaVenta() {
     try {
         const std::int32_t codigo =
             VerificaResultado(FEnbPumpX->Authorise(), QStringLiteral("Autorizando"));
-        if (codigo != 0)
+        if (codigo != Resultado::Correcto)
             return false;
         FImporte = 0;
         FVolumen = 0;
@@ -202,14 +153,15 @@ bool TFPosCargaEnabler::AutorizaVentaPreAut(double Importe) {
 
         const std::int32_t reserva =
             VerificaResultado(FEnbPumpX->Reserve(), QStringLiteral("Reservando para preaut"));
-        if (reserva == -1 || reserva == -16)
+        if (reserva == Resultado::NoReservable || reserva == Resultado::YaReservada)
             return false;
 
         const Currency limite = Currency::FromDouble(Importe);
         const std::int32_t codigo = VerificaResultado(
-            FEnbPumpX->Preauthorise(4, limite, static_cast<std::int16_t>(nivel & 0xFF), mascara),
+            FEnbPumpX->Preauthorise(TipoPreaut::Importe, limite,
+                                    static_cast<std::int16_t>(nivel & 0xFF), mascara),
             QStringLiteral("Autorizando preAut"));
-        if (codigo != 0)
+        if (codigo != Resultado::Correcto)
             return false;
         FImporte = 0;
         FVolumen = 0;
@@ -245,12 +197,12 @@ bool TFPosCargaEnabler::leeVentaActual(bool Borrar) {
         const std::int32_t bloqueo = VerificaResultado(
             venta.Invoca(QStringLiteral("GetLock"), {TVariante(Sesion().TerminalID())}).AEntero(),
             QStringLiteral("Bloqueando registro de venta"));
-        if (bloqueo != 0 && bloqueo != 35)
+        if (bloqueo != Resultado::Correcto && bloqueo != Resultado::YaBloqueada)
             return false;
         const std::int32_t borrado = VerificaResultado(
             venta.Invoca(QStringLiteral("Clear"), {TVariante(Sesion().TerminalID())}).AEntero(),
             QStringLiteral("Borrar Venta"));
-        return borrado == 0;
+        return borrado == Resultado::Correcto;
     } catch (const std::exception &e) {
         BitacoraError(QStringLiteral("leeVentaActual ") + Mensaje(e));
         return false;
@@ -264,10 +216,11 @@ bool TFPosCargaEnabler::leeVentaActualPreAut(bool Borrar) {
         FPrecio = 1.0;
         FTotalManguera = 0;
         const std::int16_t reservado = FEnbPumpX->ReservedState();
-        if (reservado != 1 && reservado != 8 && reservado != 9) {
+        if (reservado != EstadoReserva::Libre && reservado != EstadoReserva::EnDespacho &&
+            reservado != EstadoReserva::VentaPendiente) {
             const std::int32_t codigo = VerificaResultado(
                 FEnbPumpX->CancelReserve(), QStringLiteral("Cancelando Reservacion pendiente "));
-            if (codigo != 0)
+            if (codigo != Resultado::Correcto)
                 BitacoraError(QStringLiteral("Error cancelando ReservedState:") +
                               QString::number(FEnbPumpX->ReservedState()));
         }
@@ -290,7 +243,7 @@ bool TFPosCargaEnabler::leeVentaActualPreAut(bool Borrar) {
             venta.Invoca(QStringLiteral("clearPreauth"), {TVariante(Sesion().TerminalID())})
                 .AEntero(),
             QStringLiteral("Borrar Venta PreAut"));
-        return borrado == 0;
+        return borrado == Resultado::Correcto;
     } catch (const std::exception &e) {
         BitacoraError(QStringLiteral("leeVentaActualPreAut ") + Mensaje(e));
         return false;
@@ -354,7 +307,7 @@ void TFPosCargaEnabler::PreAutoriza() {
         return;
     }
     // A finished sale still waiting on the pump: clear it and try once more.
-    if (FUltimoResultado == 14 && leeVentaActualPreAut(true)) {
+    if (FUltimoResultado == Resultado::VentaPendiente && leeVentaActualPreAut(true)) {
         BitacoraOperacion(LineaVenta(QStringLiteral("Finalizando Venta Pendiente en bomba: ")));
         if (AutorizaVentaPreAut(ImporteCiclo))
             CambiaEstado(7);

@@ -13,10 +13,6 @@
 class QAction;
 class QMenu;
 
-// A number in the general format with 15 significant digits: fixed notation from 0.0001 up
-// to 15 integer digits, otherwise d.dddE[-]x; no thousands separators, no trailing zeros.
-QString FormatoGeneral(double Valor, QChar SeparadorDecimal);
-
 // Mask with the bit of a hose (bit 0 for hose 1); 0 for a hose outside 1..8.
 std::int16_t MascaraManguera(std::int16_t Manguera);
 

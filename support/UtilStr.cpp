@@ -2,6 +2,11 @@
 
 #include <QLocale>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 QString RellenaCeros(const QString &Texto, std::int32_t Largo) {
     if (Largo <= 0)
         return Texto;
@@ -21,6 +26,52 @@ QString UltimosDigitos(std::int32_t Numero, std::int32_t Largo) {
     // A text no longer than Largo comes back whole, unpadded: the file name then shows
     // the number as it is rather than an invented digit.
     return texto.length() > Largo ? texto.right(Largo) : texto;
+}
+
+QString FormatoGeneral(double Valor, QChar SeparadorDecimal) {
+    if (std::isnan(Valor))
+        return QStringLiteral("NAN");
+    if (std::isinf(Valor))
+        return Valor > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (Valor == 0.0)
+        return QStringLiteral("0");
+
+    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
+    char texto[40];
+    std::snprintf(texto, sizeof texto, "%.14e", std::fabs(Valor));
+    const std::string s(texto);
+    const std::size_t e = s.find('e');
+    std::string cifras = s.substr(0, 1) + s.substr(2, e - 2);
+    const int exponente = std::atoi(s.c_str() + e + 1);
+    while (cifras.size() > 1 && cifras.back() == '0')
+        cifras.pop_back();
+
+    const QString sep(SeparadorDecimal.isNull() ? QChar('.') : SeparadorDecimal);
+    QString r = Valor < 0 ? QStringLiteral("-") : QString();
+    if (exponente >= -4 && exponente < 15) {
+        if (exponente >= 0) {
+            const std::size_t enteros = static_cast<std::size_t>(exponente) + 1;
+            if (cifras.size() <= enteros) {
+                r += QString::fromLatin1(cifras.c_str()) +
+                     QString(static_cast<int>(enteros - cifras.size()), QLatin1Char('0'));
+            } else {
+                r += QString::fromLatin1(cifras.substr(0, enteros).c_str()) + sep +
+                     QString::fromLatin1(cifras.substr(enteros).c_str());
+            }
+        } else {
+            r += QStringLiteral("0") + sep + QString(-exponente - 1, QLatin1Char('0')) +
+                 QString::fromLatin1(cifras.c_str());
+        }
+    } else {
+        r += QLatin1Char(cifras[0]);
+        if (cifras.size() > 1)
+            r += sep + QString::fromLatin1(cifras.substr(1).c_str());
+        r += QStringLiteral("E");
+        if (exponente < 0)
+            r += QStringLiteral("-");
+        r += QString::number(std::abs(exponente));
+    }
+    return r;
 }
 
 TFormatoLocal FormatoLocal;

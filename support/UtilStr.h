@@ -1,5 +1,5 @@
 #pragma once
-// Zero filling and the number-format record read at start.
+// Zero filling, the general number format and the number-format record read at start.
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -7,6 +7,11 @@
 QString RellenaCeros(const QString &Texto, std::int32_t Largo);
 QString NumeroConCeros(std::int32_t Numero, std::int32_t Largo);
 QString UltimosDigitos(std::int32_t Numero, std::int32_t Largo);
+
+// A number in the general format with 15 significant digits: fixed notation from 0.0001 up
+// to 15 integer digits, otherwise d.dddE[-]x; no thousands separators, no trailing zeros.
+// A null separator stands for '.'.
+QString FormatoGeneral(double Valor, QChar SeparadorDecimal);
 
 // The number, currency, date and time settings of one locale. Date and time formats are in
 // Qt's notation (QLocale::dateFormat and friends).

@@ -6,4 +6,4 @@ telvo_add_test(console_config_tests
           console_config/test_NavegadorDatos.cpp
           console_config/test_RejillaDatos.cpp
           console_config/test_UFConfiguradorTelvoU_Configuracion.cpp
-  LIBS telvo_console telvo_resources Qt6::Sql Qt6::Test)
+  LIBS telvo_console telvo_resources telvo_dobles Qt6::Sql Qt6::Test)

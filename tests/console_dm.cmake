@@ -7,7 +7,7 @@ telvo_add_test(console_dm_tests
           console_dm/test_Arranque.cpp console_dm/test_UAjustesBD.cpp
           console_dm/test_BaseEmbebida.cpp console_dm/test_CadenaOdbc.cpp
           console_dm/test_Reconexion.cpp
-  LIBS telvo_console telvo_resources Qt6::Sql Qt6::Test)
+  LIBS telvo_console telvo_resources telvo_dobles Qt6::Sql Qt6::Test)
 # The reconnect tests stop and start a server of their own with these scripts.
 target_compile_definitions(console_dm_tests PRIVATE TELVO_DIR_PG="${CMAKE_CURRENT_SOURCE_DIR}/pg")
 

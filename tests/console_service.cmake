@@ -5,4 +5,4 @@ telvo_add_test(console_service_tests
           console_service/test_UFConfiguradorTelvoU_Servicio.cpp
           console_service/test_UFConfiguradorTelvoU_Desbloqueo.cpp
           console_dm/BaseDePrueba.h console_dm/BaseDePrueba.cpp
-  LIBS telvo_console telvo_resources Qt6::Sql)
+  LIBS telvo_console telvo_resources telvo_dobles Qt6::Sql)

@@ -1,1 +1,2 @@
-telvo_add_test(platform_tests SOURCES platform/test_RegistroServicios.cpp LIBS telvo_platform)
+telvo_add_test(platform_tests SOURCES platform/test_RegistroServicios.cpp
+  LIBS telvo_platform telvo_dobles_platform)

@@ -3,8 +3,8 @@
 // editors, tables that did not open, and what the database refuses.
 #include "Interaccion.h"
 #include "console/UFConfiguradorTelvoU.h"
-#include "controller/ControladorGuion.h"
 #include "tests/console_dm/FixtureBD.h"
+#include "tests/dobles/ControladorGuion.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "FixtureBD.h"
 #include "controller/ControladorSimulado.h"
 #include "platform/Reloj.h"
+#include "tests/dobles/RelojManual.h"
 #include "support/UServiceControlMgr.h"
 
 #include <QDir>

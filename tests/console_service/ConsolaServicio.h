@@ -6,10 +6,10 @@
 #include "console/UFConfiguradorTelvoU.h"
 #include "controller/ControladorSimulado.h"
 #include "platform/RegistroServicios.h"
-#include "platform/Reloj.h"
 #include "positions/UFPosCargaEnabler.h"
 #include "tests/common/DialogosGuion.h"
 #include "tests/console_dm/BaseDePrueba.h"
+#include "tests/dobles/RelojManual.h"
 #include "tests/positions/ImprimeQt.h"
 
 #include <QDir>

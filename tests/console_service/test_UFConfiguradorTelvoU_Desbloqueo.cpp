@@ -1,7 +1,7 @@
 // The automatic unblock procedure, on a stuck sale of the simulated controller.
 #include "tests/console_service/ConsolaServicio.h"
 
-#include "platform/ServiceBackendGuion.h"
+#include "tests/dobles/ServiceBackendGuion.h"
 
 #include <QLabel>
 #include <QPushButton>

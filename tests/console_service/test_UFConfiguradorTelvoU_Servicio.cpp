@@ -2,7 +2,7 @@
 #include "tests/console_service/ConsolaServicio.h"
 
 #include "console/RejillaDatos.h"
-#include "platform/ServiceBackendGuion.h"
+#include "tests/dobles/ServiceBackendGuion.h"
 
 #include <QLabel>
 #include <QPushButton>

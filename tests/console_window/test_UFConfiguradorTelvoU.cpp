@@ -3,12 +3,12 @@
 #include "console/DMEnabler.h"
 #include "console/UFConfiguradorTelvoU.h"
 #include "controller/BaseDatosDemo.h"
-#include "controller/ControladorGuion.h"
 #include "controller/ControladorSimulado.h"
 #include "controller/EnbSessionX.h"
 #include "positions/UEventoTelvo.h"
 #include "positions/UFPosCargaEnabler.h"
 #include "tests/common/DialogosGuion.h"
+#include "tests/dobles/ControladorGuion.h"
 
 #include <QAction>
 #include <QApplication>

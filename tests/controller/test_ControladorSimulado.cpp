@@ -4,8 +4,8 @@
 #include "controller/EnbSessionX.h"
 #include "controller/ResultadosControlador.h"
 #include "platform/RegistroServicios.h"
-#include "platform/Reloj.h"
 #include "support/UServiceControlMgr.h"
+#include "tests/dobles/RelojManual.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -426,7 +426,7 @@ TEST_F(SimuladoTest, BadInputAnswersACodeWithItsText) {
         {"hose 0", [&] { return FSim->LevantaManguera(1, 0); }, Resultado::MangueraInvalida},
         {"stuck sale on hose 9", [&] { return FSim->HazVentaAtascada(1, 9, 1.0); },
          Resultado::MangueraInvalida},
-        {"negative litres", [&] { return FSim->Despacha(1, -1.0); }, 3},
+        {"negative litres", [&] { return FSim->Despacha(1, -1.0); }, Resultado::FueraDeRango},
         {"hang up with no nozzle", [&] { return FSim->CuelgaManguera(1); },
          Resultado::EstadoNoPermite},
         {"level 0", [&] { return reservaYPreautoriza(4, diez, 0, 1); }, Resultado::NivelInvalido},

@@ -4,6 +4,7 @@
 #include "controller/ControladorSimulado.h"
 #include "controller/EnbSessionX.h"
 #include "platform/Reloj.h"
+#include "tests/dobles/RelojManual.h"
 #include "support/UServiceControlMgr.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
-#include "controller/ControladorGuion.h"
 #include "controller/EnbPumpX.h"
 #include "controller/EnbSessionX.h"
+#include "tests/dobles/ControladorGuion.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

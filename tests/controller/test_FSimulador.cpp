@@ -5,8 +5,8 @@
 #include "controller/EnbSessionX.h"
 #include "controller/FSimulador.h"
 #include "controller/ResultadosControlador.h"
-#include "platform/Reloj.h"
 #include "support/UServiceControlMgr.h"
+#include "tests/dobles/RelojManual.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,7 +1,8 @@
 #include "platform/RegistroServicios.h"
 #include "platform/Reloj.h"
-#include "platform/ServiceBackendGuion.h"
 #include "platform/WinSvc.h"
+#include "tests/dobles/RelojManual.h"
+#include "tests/dobles/ServiceBackendGuion.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include "positions/UFPosCargaEnabler.h"
 
 #include "controller/BaseDatosDemo.h"
-#include "controller/ControladorGuion.h"
 #include "controller/ControladorSimulado.h"
 #include "controller/EnbSessionX.h"
 #include "controller/ResultadosControlador.h"
-#include "platform/Reloj.h"
 #include "support/UtilStr.h"
+#include "tests/dobles/ControladorGuion.h"
+#include "tests/dobles/RelojManual.h"
 
 #include "ImprimeQt.h"
 
@@ -32,6 +32,13 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
+
+// The values the controller gives these codes; the cases below use the names.
+static_assert(Resultado::VentaPendiente == 14 && Resultado::YaBloqueada == 35 &&
+              Resultado::NoReservable == -1 && Resultado::YaReservada == -16);
+static_assert(EstadoReserva::Libre == 1 && EstadoReserva::EnDespacho == 8 &&
+              EstadoReserva::VentaPendiente == 9);
+static_assert(TipoPreaut::Importe == 4);
 
 const QString Espera = QStringLiteral("Esperando       ");
 
@@ -323,11 +330,11 @@ TEST_F(PosEnabler, ResultadosDeLaReserva) {
         int PreAut;
         bool Respuesta;
         bool Preautoriza;
-    } casos[] = {{-1, 0, false, false},
-                 {-16, 0, false, false},
-                 {13, 0, true, true},
-                 {0, 5, false, true},
-                 {0, 0, true, true}};
+    } casos[] = {{Resultado::NoReservable, Resultado::Correcto, false, false},
+                 {Resultado::YaReservada, Resultado::Correcto, false, false},
+                 {Resultado::SinReserva, Resultado::Correcto, true, true},
+                 {Resultado::Correcto, Resultado::EstadoNoPermite, false, true},
+                 {Resultado::Correcto, Resultado::Correcto, true, true}};
     for (const auto &c : casos) {
         auto *w = Crea();
         Guion.Respuestas["Reserve"] = c.Reserva;
@@ -427,8 +434,10 @@ TEST_F(PosEnabler, BloqueoYBorrado) {
         int Borrado;
         bool Respuesta;
         bool Borra;
-    } casos[] = {
-        {0, 0, true, true}, {35, 0, true, true}, {15, 0, false, false}, {0, 16, false, true}};
+    } casos[] = {{Resultado::Correcto, Resultado::Correcto, true, true},
+                 {Resultado::YaBloqueada, Resultado::Correcto, true, true},
+                 {Resultado::VentaBloqueadaOtra, Resultado::Correcto, false, false},
+                 {Resultado::Correcto, Resultado::VentaNoBloqueada, false, true}};
     for (const auto &c : casos) {
         auto *w = Crea();
         Guion.PonEntrega(150.25, 12.5);
@@ -497,7 +506,13 @@ TEST_F(PosEnabler, ReservaPendiente) {
     const struct {
         std::int16_t Reservado;
         bool Cancela;
-    } casos[] = {{1, false}, {8, false}, {9, false}, {0, true}, {2, true}, {-1, true}};
+    } casos[] = {{EstadoReserva::Libre, false},
+                 {EstadoReserva::EnDespacho, false},
+                 {EstadoReserva::VentaPendiente, false},
+                 {EstadoReserva::Reservada, true},
+                 {EstadoReserva::Preautorizada, true},
+                 {0, true},
+                 {-1, true}};
     for (const auto &c : casos) {
         auto *w = Crea();
         Guion.Respuestas["ReservedState"] = c.Reservado;
@@ -605,6 +620,7 @@ TEST_F(PosEnabler, CicloLineasDeDetalleYOperacion) {
 }
 
 TEST_F(PosEnabler, CicloReintentaTrasVentaPendiente) {
+    constexpr std::int32_t Pendiente = Resultado::VentaPendiente;
     const struct {
         QList<std::int32_t> PreAut;
         int Borrado;
@@ -612,11 +628,16 @@ TEST_F(PosEnabler, CicloReintentaTrasVentaPendiente) {
         std::int32_t Final;
         bool LineaPendiente;
     } casos[] = {
-        {{14, 0}, 0, 2, 7, true},  // pending sale cleared, second attempt granted
-        {{14, 5}, 0, 2, 1, true},  // ... second attempt refused
-        {{14, 14}, 0, 2, 1, true}, // at most one second attempt
-        {{14}, 19, 1, 1, false},   // pending sale not cleared: no second attempt
-        {{5}, 0, 1, 1, false},     // refused for another reason
+        // pending sale cleared, second attempt granted
+        {{Pendiente, Resultado::Correcto}, Resultado::Correcto, 2, 7, true},
+        // ... second attempt refused
+        {{Pendiente, Resultado::EstadoNoPermite}, Resultado::Correcto, 2, 1, true},
+        // at most one second attempt
+        {{Pendiente, Pendiente}, Resultado::Correcto, 2, 1, true},
+        // pending sale not cleared: no second attempt
+        {{Pendiente}, Resultado::VentaNoPreaut, 1, 1, false},
+        // refused for another reason
+        {{Resultado::EstadoNoPermite}, Resultado::Correcto, 1, 1, false},
     };
     for (const auto &c : casos) {
         auto *w = Crea(1, 1);
@@ -628,7 +649,7 @@ TEST_F(PosEnabler, CicloReintentaTrasVentaPendiente) {
         TEventoTelvo e(200, 5);
         EXPECT_TRUE(w->ProcesaEvento(&e));
         EXPECT_EQ(Llamadas({"Preauthorise"}).size(), c.Intentos);
-        EXPECT_EQ(Llamadas({"clearPreauth"}).size(), c.PreAut.first() == 14 ? 1 : 0);
+        EXPECT_EQ(Llamadas({"clearPreauth"}).size(), c.PreAut.first() == Pendiente ? 1 : 0);
         EXPECT_EQ(w->FEstado, c.Final);
         EXPECT_EQ(Mensajes().contains(
                       QStringLiteral("Finalizando Venta Pendiente en bomba: 12,5litros, $150,25")),
@@ -652,40 +673,7 @@ TEST_F(PosEnabler, CicloFinDeVenta) {
     }
 }
 
-// ----- number format -------------------------------------------------------------------
-
-TEST(FormatoGeneral, QuinceCifras) {
-    const struct {
-        double Valor;
-        const char *Texto;
-    } casos[] = {
-        {0.0, "0"},
-        {-0.0, "0"},
-        {12.5, "12,5"},
-        {150.25, "150,25"},
-        {20.0, "20"},
-        {-0.5, "-0,5"},
-        {0.1 + 0.2, "0,3"},
-        {1.0 / 3.0, "0,333333333333333"},
-        {2.0 / 3.0, "0,666666666666667"},
-        {0.0001, "0,0001"},
-        {0.00012345, "0,00012345"},
-        {0.00001, "1E-5"},
-        {2.5e-7, "2,5E-7"},
-        {123456789012345.0, "123456789012345"},
-        {999999999999999.0, "999999999999999"},
-        {1e15, "1E15"},
-        {1234567890123456.0, "1,23456789012346E15"},
-        {9999999999999999.0, "1E16"},
-        {-1.5e20, "-1,5E20"},
-        {1e100, "1E100"},
-        {std::numeric_limits<double>::infinity(), "INF"},
-    };
-    for (const auto &c : casos)
-        EXPECT_EQ(FormatoGeneral(c.Valor, QLatin1Char(',')), QString::fromLatin1(c.Texto))
-            << c.Texto;
-    EXPECT_EQ(FormatoGeneral(12.5, QLatin1Char('.')), QStringLiteral("12.5"));
-}
+// ----- hose mask ---------------------------------------------------------------------
 
 TEST(MascaraManguera, BitDeLaManguera) {
     const std::int16_t esperadas[] = {0, 1, 2, 4, 8, 16, 32, 64, 128, 0};

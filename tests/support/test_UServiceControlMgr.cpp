@@ -1,7 +1,8 @@
 #include "support/UServiceControlMgr.h"
 
 #include "platform/RegistroServicios.h"
-#include "platform/ServiceBackendGuion.h"
+#include "tests/dobles/RelojManual.h"
+#include "tests/dobles/ServiceBackendGuion.h"
 
 #include <cctype>
 #include <gtest/gtest.h>

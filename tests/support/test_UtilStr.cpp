@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct TCasoRelleno {
@@ -59,6 +61,42 @@ TEST(UltimosDigitos, KeepsTheRightmostCharacters) {
     for (const auto &c : casos)
         EXPECT_EQ(UltimosDigitos(c.numero, c.largo), QString::fromLatin1(c.esperado))
             << c.numero << " at " << c.largo;
+}
+
+TEST(FormatoGeneral, FifteenSignificantDigitsFixedOrExponent) {
+    const struct {
+        double Valor;
+        const char *Texto;
+    } casos[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {12.5, "12,5"},
+        {150.25, "150,25"},
+        {20.0, "20"},
+        {-0.5, "-0,5"},
+        {0.1 + 0.2, "0,3"},
+        {1.0 / 3.0, "0,333333333333333"},
+        {2.0 / 3.0, "0,666666666666667"},
+        {0.0001, "0,0001"},
+        {0.00012345, "0,00012345"},
+        {0.00001, "1E-5"},
+        {2.5e-7, "2,5E-7"},
+        {123456789012345.0, "123456789012345"},
+        {999999999999999.0, "999999999999999"},
+        {1e15, "1E15"},
+        {1234567890123456.0, "1,23456789012346E15"},
+        {9999999999999999.0, "1E16"},
+        {-1.5e20, "-1,5E20"},
+        {1e100, "1E100"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+        {-std::numeric_limits<double>::infinity(), "-INF"},
+        {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(FormatoGeneral(c.Valor, QLatin1Char(',')), QString::fromLatin1(c.Texto))
+            << c.Texto;
+    EXPECT_EQ(FormatoGeneral(12.5, QLatin1Char('.')), QStringLiteral("12.5"));
+    EXPECT_EQ(FormatoGeneral(12.5, QChar()), QStringLiteral("12.5"));
 }
 
 TEST(FormatoLocal, FilledAtStartFromTheSystemLocale) {
