@@ -420,8 +420,10 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent) {
     setItemDelegate(FDelegado);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // No editing on a click of the current cell: Qt delays it by the double-click time and
+    // drops every key typed meanwhile. Typing opens the editor with its first key.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
     setTextElideMode(Qt::ElideNone); // a narrow column clips its text

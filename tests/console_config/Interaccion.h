@@ -4,6 +4,7 @@
 #include "console/NavegadorDatos.h"
 #include "console/RejillaDatos.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -60,6 +61,35 @@ inline void EscribeEnCelda(TDBGrid *g, int fila, const char *columna, const QStr
         QTest::keyClick(g->Delegado()->EditorAbierto(), Qt::Key_Return);
         QCoreApplication::processEvents(); // the view hands the text over once the key is done
     }
+}
+
+// A click or a double click of the left button on the cell, as the mouse gives it.
+inline void ClicEnCelda(TDBGrid *g, int fila, const char *columna, bool doble = false) {
+    MuestraPaginas(g);
+    const QModelIndex i = g->model()->index(fila, Columna(g, columna));
+    g->scrollTo(i);
+    const QPoint centro = g->visualRect(i).center();
+    if (doble)
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro);
+    else
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centro);
+}
+
+// Keys as the keyboard gives them: each to whatever has the focus when it comes (the
+// window must be active).
+inline void Teclea(const QString &texto) {
+    for (const QChar c : texto) {
+        QWidget *foco = QApplication::focusWidget();
+        ASSERT_NE(foco, nullptr) << "nothing has the focus";
+        QTest::keyClicks(foco, QString(c));
+    }
+}
+
+inline void PulsaTecla(Qt::Key tecla) {
+    QWidget *foco = QApplication::focusWidget();
+    ASSERT_NE(foco, nullptr) << "nothing has the focus";
+    QTest::keyClick(foco, tecla);
+    QCoreApplication::processEvents(); // a cell editor hands its text over once the key is done
 }
 
 // Opens the drop-down of a looked-up cell and picks the name by typing its first letters.

@@ -6,6 +6,7 @@
 #include "controller/ControladorGuion.h"
 #include "tests/console_dm/FixtureBD.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -382,6 +383,51 @@ TEST_P(Configuracion, PostRefusedWhenMovingKeepsTheRowInEditWithTheUsersValues) 
     Pulsa(w.DBNavigator2, TBotonNavegador::Cancel);
     EXPECT_EQ(Celda(w.DBGrid2, 0, "ID"), QStringLiteral("1"));
     EXPECT_EQ(Celda(w.DBGrid2, 0, "Nombre"), QStringLiteral("Bomba 1"));
+}
+
+TEST_P(ConfiguracionSqlite, EveryKeyTypedRightAfterAClickGoesIn) {
+    TFEnabler &w = Ventana();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The pumps' first cell is current when the page opens, so the first click is on it.
+    ASSERT_EQ(w.DBGrid2->currentIndex(), w.DBGrid2->model()->index(0, Columna(w.DBGrid2, "ID")));
+    const struct {
+        TDBGrid *rejilla;
+        TDBNavigator *navegador;
+        int fila;
+        const char *columna, *texto;
+    } casos[] = {
+        {w.DBGrid2, w.DBNavigator2, 0, "ID", "25"},              // the current cell
+        {w.DBGrid2, w.DBNavigator2, 0, "Num", "47"},             // another cell of its row
+        {w.DBGrid2, w.DBNavigator2, 1, "Nombre", "Isla 25"},     // another row
+        {w.DBGrid3, w.DBNavigator3, 0, "VolumenTotal", "125.5"}, // another grid
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.columna) + " <- " + c.texto);
+        const QString texto = QString::fromLatin1(c.texto);
+        ClicEnCelda(c.rejilla, c.fila, c.columna);
+        Teclea(texto);
+
+        PulsaTecla(Qt::Key_Return);
+        EXPECT_EQ(Celda(c.rejilla, c.fila, c.columna), texto);
+        // Nor does an editor open by itself once a double click could have come.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        EXPECT_EQ(c.rejilla->Delegado()->EditorAbierto(), nullptr);
+        EXPECT_EQ(Celda(c.rejilla, c.fila, c.columna), texto);
+        Pulsa(c.navegador, TBotonNavegador::Cancel);
+    }
+
+    // A double click edits, from the value shown.
+    ClicEnCelda(w.DBGrid2, 1, "Nombre", true);
+    auto *editor = qobject_cast<QLineEdit *>(w.DBGrid2->Delegado()->EditorAbierto());
+    ASSERT_NE(editor, nullptr) << "a double click opened no editor";
+    EXPECT_EQ(editor->text(), QStringLiteral("Bomba 2"));
+    Teclea(QStringLiteral("Isla 2"));
+    PulsaTecla(Qt::Key_Return);
+    Pulsa(w.DBNavigator2, TBotonNavegador::Post);
+    EXPECT_EQ(Valor(QStringLiteral("select Pump_Name from Pumps where Pump_ID = 2")).toString(),
+              QStringLiteral("Isla 2"));
+    EXPECT_THAT(Mensajes(), IsEmpty());
 }
 
 TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText) {
