@@ -426,7 +426,9 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent) {
                     QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone); // a narrow column clips its text
+    // A value wider than its column ends in an ellipsis: clipped, a right-aligned number
+    // would lose its leading digits and still read as a number.
+    setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);

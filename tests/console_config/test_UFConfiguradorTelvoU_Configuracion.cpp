@@ -430,6 +430,44 @@ TEST_P(ConfiguracionSqlite, EveryKeyTypedRightAfterAClickGoesIn) {
     EXPECT_THAT(Mensajes(), IsEmpty());
 }
 
+TEST_P(ConfiguracionSqlite, AValueWiderThanItsColumnIsDrawnVisiblyCut) {
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
+        "update Pumps set Pump_Name = 'Surtidor de la isla norte', Serial_Number = 'ABCDEFGHIJ' "
+        "where Pump_ID = 1")));
+    TFEnabler &w = Ventana();
+    const QString cortado = QStringLiteral("\u2026");
+    const struct {
+        TDBGrid *rejilla;
+        const char *columna, *valor;
+        bool cabe, derecha; // whether it fits, whether it stands at the right
+    } casos[] = {
+        {w.DBGrid3, "VolumenTotal", "125430.5", false, true},
+        {w.DBGrid3, "Id", "1", true, true},
+        {w.DBGrid2, "Nombre", "Surtidor de la isla norte", false, false},
+        {w.DBGrid2, "NS", "ABCDEFGHIJ", false, false}, // room for the ellipsis only
+        {w.DBGrid2, "Puerto", "COM1", true, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.columna);
+        const QString valor = QString::fromLatin1(c.valor);
+        ASSERT_EQ(Celda(c.rejilla, 0, c.columna), valor);
+        const TTextoDibujado d = TextoDibujado(c.rejilla, 0, c.columna);
+        if (c.cabe) {
+            EXPECT_EQ(d.Texto, valor);
+        } else {
+            // What is left of it are its leading characters, and the cut shows.
+            ASSERT_TRUE(d.Texto.endsWith(cortado)) << Texto(d.Texto);
+            EXPECT_TRUE(valor.startsWith(d.Texto.chopped(1))) << Texto(d.Texto);
+        }
+        const int ancho = c.rejilla->columnWidth(Columna(c.rejilla, c.columna));
+        EXPECT_GE(d.Lugar.left(), 0) << Texto(d.Texto);
+        EXPECT_LE(d.Lugar.right(), ancho) << Texto(d.Texto);
+        // Numbers stand at the right of their column, texts at the left.
+        const double libre = c.derecha ? ancho - d.Lugar.right() : d.Lugar.left();
+        EXPECT_LT(libre, 6) << Texto(d.Texto);
+    }
+}
+
 TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText) {
     TFEnabler &w = Ventana();
     QStringList elementos;
