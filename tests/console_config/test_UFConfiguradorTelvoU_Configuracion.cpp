@@ -468,6 +468,42 @@ TEST_P(ConfiguracionSqlite, AValueWiderThanItsColumnIsDrawnVisiblyCut) {
     }
 }
 
+TEST_P(ConfiguracionSqlite, FirstKeyIntoATankGaugeEditorOverAnEmptyTableIsKept) {
+    const struct {
+        const char *editor, *teclas; // nullptr: the down arrow, which picks from the list
+        const char *visto, *consulta;
+    } casos[] = {
+        {"DBComboBox1", "3", "3", "select Tank_gauge_type from Global_Settings"},
+        {"DBComboBox1", nullptr, "0", "select Tank_gauge_type from Global_Settings"},
+        {"DBEdit1", "COM2:9600", "COM2:9600", "select Tank_gauge_pars from Global_Settings"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.editor) + " <- " + (c.teclas ? c.teclas : "Down"));
+        ventana.reset();
+        ASSERT_TRUE(base->Ejecuta(QStringLiteral("delete from Global_Settings")));
+        TFEnabler &w = Ventana();
+        MuestraPaginas(w.GroupBox8);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(dme->TGlobalSet->RecordCount(), 0);
+        auto *editor = w.GroupBox8->findChild<QWidget *>(QLatin1String(c.editor));
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(editor, Qt::LeftButton);
+        if (c.teclas)
+            Teclea(QString::fromLatin1(c.teclas));
+        else
+            PulsaTecla(Qt::Key_Down);
+        EXPECT_EQ(dme->TGlobalSet->Estado(), TEstadoTabla::Insertando);
+        const QString visto =
+            editor == w.DBEdit1 ? w.DBEdit1->text() : w.DBComboBox1->currentText();
+        EXPECT_EQ(visto, QLatin1String(c.visto));
+        Pulsa(w.DBNavigator7, TBotonNavegador::Post);
+        EXPECT_THAT(Mensajes(), IsEmpty());
+        EXPECT_EQ(Valor(QStringLiteral("select count(*) from Global_Settings")).toInt(), 1);
+        EXPECT_EQ(Valor(QString::fromLatin1(c.consulta)).toString(), QLatin1String(c.visto));
+    }
+}
+
 TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText) {
     TFEnabler &w = Ventana();
     QStringList elementos;
