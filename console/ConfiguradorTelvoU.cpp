@@ -44,7 +44,7 @@ int main(int argc, char **argv) {
         auto *simulador = new TFSimulador(controlador, FEnabler);
         simulador->setWindowFlag(Qt::Window);
         QTimer::singleShot(0, simulador, [simulador] {
-            simulador->move(FEnabler->frameGeometry().topRight() + QPoint(8, 0));
+            simulador->ColocaJuntoA(FEnabler);
             simulador->show();
         });
         return FEnabler;

@@ -420,11 +420,15 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent) {
     setItemDelegate(FDelegado);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // No editing on a click of the current cell: Qt delays it by the double-click time and
+    // drops every key typed meanwhile. Typing opens the editor with its first key.
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(true);
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone); // a narrow column clips its text
+    // A value wider than its column ends in an ellipsis: clipped, a right-aligned number
+    // would lose its leading digits and still read as a number.
+    setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setHighlightSections(false);

@@ -328,11 +328,27 @@ void TFEnabler::EnlazaMedidorDeTanques() {
     connect(tabla, &TTabla::estadoCambiado, this, sigue);
     connect(modelo, &QAbstractItemModel::modelReset, this, sigue);
 
-    // Typing or picking puts the row into edit, as the grids do.
-    auto edita = [this, tabla] { EdicionAutomatica(tabla, FMapeoGlobalSet->currentIndex()); };
-    connect(DBEdit1, &QLineEdit::textEdited, this, edita);
-    connect(DBComboBox1->lineEdit(), &QLineEdit::textEdited, this, edita);
-    connect(DBComboBox1, QOverload<int>::of(&QComboBox::activated), this, edita);
+    // Typing or picking puts the row into edit, as the grids do. Over an empty table that
+    // adds a row, and showing the new row would blank what was just typed: it is put back.
+    auto edita = [this, tabla](QLineEdit *editor) {
+        const QString tecleado = editor->text();
+        const int cursor = editor->cursorPosition();
+        const int fila = FMapeoGlobalSet->currentIndex();
+        EdicionAutomatica(tabla, fila);
+        if (FMapeoGlobalSet->currentIndex() == fila || editor->text() == tecleado)
+            return;
+        if (editor == DBComboBox1->lineEdit())
+            static_cast<TDBComboBox *>(DBComboBox1)->PonTexto(tecleado);
+        else
+            editor->setText(tecleado);
+        editor->setCursorPosition(cursor);
+        editor->setModified(true);
+    };
+    connect(DBEdit1, &QLineEdit::textEdited, this, [edita, this] { edita(DBEdit1); });
+    connect(DBComboBox1->lineEdit(), &QLineEdit::textEdited, this,
+            [edita, this] { edita(DBComboBox1->lineEdit()); });
+    connect(DBComboBox1, QOverload<int>::of(&QComboBox::activated), this,
+            [edita, this] { edita(DBComboBox1->lineEdit()); });
 
     EnlacesDatos::Registra(fuente, FMapeoGlobalSet, [this](bool escribe) {
         if (escribe)

@@ -7,17 +7,45 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+
+QRect LugarSimulador(const QRect &disponible, const QRect &principal, const QSize &tamano) {
+    const QSize t = tamano.boundedTo(disponible.size());
+    const int hueco = 8;
+    const auto dentro = [&disponible, &t](int x, int y) {
+        return QRect(std::clamp(x, disponible.left(), disponible.right() - t.width() + 1),
+                     std::clamp(y, disponible.top(), disponible.bottom() - t.height() + 1),
+                     t.width(), t.height());
+    };
+    if (principal.right() + hueco + t.width() <= disponible.right())
+        return dentro(principal.right() + 1 + hueco, principal.top());
+    if (principal.left() - hueco - t.width() >= disponible.left())
+        return dentro(principal.left() - hueco - t.width(), principal.top());
+    if (principal.bottom() + hueco + t.height() <= disponible.bottom())
+        return dentro(principal.left(), principal.bottom() + 1 + hueco);
+    // As far right and down as it goes: over the ends of the log's lines rather than over
+    // the position windows, which fill the main window from its top left.
+    return dentro(disponible.right() - t.width() + 1, principal.bottom() + 1 + hueco);
+}
 
 TFSimulador::TFSimulador(TControladorSimulado &controlador, QWidget *parent)
     : QWidget(parent, Qt::Window), FControlador(&controlador) {
     setObjectName(QStringLiteral("FSimulador"));
     setWindowTitle(QStringLiteral("Simulador"));
     auto *todo = new QVBoxLayout(this);
-    FFilas = new QWidget(this);
-    todo->addWidget(FFilas);
+    FDesplazable = new QScrollArea(this);
+    FDesplazable->setObjectName(QStringLiteral("Filas"));
+    FDesplazable->setWidgetResizable(true);
+    FDesplazable->setFrameShape(QFrame::NoFrame);
+    todo->addWidget(FDesplazable, 1);
+    FFilas = new QWidget;
+    FDesplazable->setWidget(FFilas);
     FResultado = new QLabel(this);
     FResultado->setObjectName(QStringLiteral("LblResultado"));
     todo->addWidget(FResultado);
@@ -36,12 +64,14 @@ TFSimulador::TFSimulador(TControladorSimulado &controlador, QWidget *parent)
 
 void TFSimulador::Reconstruye() {
     // Later: the click that got us here may come from a button of the old rows.
-    FFilas->hide();
-    FFilas->deleteLater();
+    if (QWidget *antiguas = FDesplazable->takeWidget()) {
+        antiguas->hide();
+        antiguas->deleteLater();
+    }
     FFila.clear();
-    FFilas = new QWidget(this);
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, FFilas);
+    FFilas = new QWidget;
     auto *rejilla = new QGridLayout(FFilas);
+    FDesplazable->setWidget(FFilas);
     if (!FControlador)
         return;
     int fila = 0;
@@ -102,6 +132,32 @@ void TFSimulador::Reconstruye() {
         ++fila;
     }
     FFilas->show();
+}
+
+QSize TFSimulador::sizeHint() const {
+    // The scroll area's own hint is capped at a few rows; the window wants them all.
+    const QMargins m = layout()->contentsMargins();
+    const QSize filas = FFilas->sizeHint();
+    const QSize resultado = FResultado->sizeHint();
+    return QSize(std::max(filas.width(), resultado.width()) + m.left() + m.right(),
+                 filas.height() + layout()->spacing() + resultado.height() + m.top() + m.bottom());
+}
+
+void TFSimulador::ColocaJuntoA(const QWidget *principal, QRect disponible) {
+    if (disponible.isNull())
+        disponible = principal->screen()->availableGeometry();
+    // Our frame will be as the main window's: the window system frames both alike.
+    const QRect fuera = principal->frameGeometry(), dentro = principal->geometry();
+    const QMargins marco(dentro.left() - fuera.left(), dentro.top() - fuera.top(),
+                         fuera.right() - dentro.right(), fuera.bottom() - dentro.bottom());
+    QSize tamano = sizeHint().grownBy(marco);
+    // Rows cut short bring a scroll bar, which takes room from the other direction.
+    const int barra = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (tamano.height() > disponible.height())
+        tamano.rwidth() += barra;
+    if (tamano.width() > disponible.width())
+        tamano.rheight() += barra;
+    setGeometry(LugarSimulador(disponible, fuera, tamano).marginsRemoved(marco));
 }
 
 void TFSimulador::Informa(std::int16_t bomba, const QString &accion, std::int16_t codigo) {

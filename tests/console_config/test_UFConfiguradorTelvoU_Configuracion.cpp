@@ -6,6 +6,7 @@
 #include "tests/console_dm/FixtureBD.h"
 #include "tests/dobles/ControladorGuion.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -382,6 +383,125 @@ TEST_P(Configuracion, PostRefusedWhenMovingKeepsTheRowInEditWithTheUsersValues) 
     Pulsa(w.DBNavigator2, TBotonNavegador::Cancel);
     EXPECT_EQ(Celda(w.DBGrid2, 0, "ID"), QStringLiteral("1"));
     EXPECT_EQ(Celda(w.DBGrid2, 0, "Nombre"), QStringLiteral("Bomba 1"));
+}
+
+TEST_P(ConfiguracionSqlite, EveryKeyTypedRightAfterAClickGoesIn) {
+    TFEnabler &w = Ventana();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // The pumps' first cell is current when the page opens, so the first click is on it.
+    ASSERT_EQ(w.DBGrid2->currentIndex(), w.DBGrid2->model()->index(0, Columna(w.DBGrid2, "ID")));
+    const struct {
+        TDBGrid *rejilla;
+        TDBNavigator *navegador;
+        int fila;
+        const char *columna, *texto;
+    } casos[] = {
+        {w.DBGrid2, w.DBNavigator2, 0, "ID", "25"},              // the current cell
+        {w.DBGrid2, w.DBNavigator2, 0, "Num", "47"},             // another cell of its row
+        {w.DBGrid2, w.DBNavigator2, 1, "Nombre", "Isla 25"},     // another row
+        {w.DBGrid3, w.DBNavigator3, 0, "VolumenTotal", "125.5"}, // another grid
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.columna) + " <- " + c.texto);
+        const QString texto = QString::fromLatin1(c.texto);
+        ClicEnCelda(c.rejilla, c.fila, c.columna);
+        Teclea(texto);
+
+        PulsaTecla(Qt::Key_Return);
+        EXPECT_EQ(Celda(c.rejilla, c.fila, c.columna), texto);
+        // Nor does an editor open by itself once a double click could have come.
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        EXPECT_EQ(c.rejilla->Delegado()->EditorAbierto(), nullptr);
+        EXPECT_EQ(Celda(c.rejilla, c.fila, c.columna), texto);
+        Pulsa(c.navegador, TBotonNavegador::Cancel);
+    }
+
+    // A double click edits, from the value shown.
+    ClicEnCelda(w.DBGrid2, 1, "Nombre", true);
+    auto *editor = qobject_cast<QLineEdit *>(w.DBGrid2->Delegado()->EditorAbierto());
+    ASSERT_NE(editor, nullptr) << "a double click opened no editor";
+    EXPECT_EQ(editor->text(), QStringLiteral("Bomba 2"));
+    Teclea(QStringLiteral("Isla 2"));
+    PulsaTecla(Qt::Key_Return);
+    Pulsa(w.DBNavigator2, TBotonNavegador::Post);
+    EXPECT_EQ(Valor(QStringLiteral("select Pump_Name from Pumps where Pump_ID = 2")).toString(),
+              QStringLiteral("Isla 2"));
+    EXPECT_THAT(Mensajes(), IsEmpty());
+}
+
+TEST_P(ConfiguracionSqlite, AValueWiderThanItsColumnIsDrawnVisiblyCut) {
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
+        "update Pumps set Pump_Name = 'Surtidor de la isla norte', Serial_Number = 'ABCDEFGHIJ' "
+        "where Pump_ID = 1")));
+    TFEnabler &w = Ventana();
+    const QString cortado = QStringLiteral("\u2026");
+    const struct {
+        TDBGrid *rejilla;
+        const char *columna, *valor;
+        bool cabe, derecha; // whether it fits, whether it stands at the right
+    } casos[] = {
+        {w.DBGrid3, "VolumenTotal", "125430.5", false, true},
+        {w.DBGrid3, "Id", "1", true, true},
+        {w.DBGrid2, "Nombre", "Surtidor de la isla norte", false, false},
+        {w.DBGrid2, "NS", "ABCDEFGHIJ", false, false}, // room for the ellipsis only
+        {w.DBGrid2, "Puerto", "COM1", true, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.columna);
+        const QString valor = QString::fromLatin1(c.valor);
+        ASSERT_EQ(Celda(c.rejilla, 0, c.columna), valor);
+        const TTextoDibujado d = TextoDibujado(c.rejilla, 0, c.columna);
+        if (c.cabe) {
+            EXPECT_EQ(d.Texto, valor);
+        } else {
+            // What is left of it are its leading characters, and the cut shows.
+            ASSERT_TRUE(d.Texto.endsWith(cortado)) << Texto(d.Texto);
+            EXPECT_TRUE(valor.startsWith(d.Texto.chopped(1))) << Texto(d.Texto);
+        }
+        const int ancho = c.rejilla->columnWidth(Columna(c.rejilla, c.columna));
+        EXPECT_GE(d.Lugar.left(), 0) << Texto(d.Texto);
+        EXPECT_LE(d.Lugar.right(), ancho) << Texto(d.Texto);
+        // Numbers stand at the right of their column, texts at the left.
+        const double libre = c.derecha ? ancho - d.Lugar.right() : d.Lugar.left();
+        EXPECT_LT(libre, 6) << Texto(d.Texto);
+    }
+}
+
+TEST_P(ConfiguracionSqlite, FirstKeyIntoATankGaugeEditorOverAnEmptyTableIsKept) {
+    const struct {
+        const char *editor, *teclas; // nullptr: the down arrow, which picks from the list
+        const char *visto, *consulta;
+    } casos[] = {
+        {"DBComboBox1", "3", "3", "select Tank_gauge_type from Global_Settings"},
+        {"DBComboBox1", nullptr, "0", "select Tank_gauge_type from Global_Settings"},
+        {"DBEdit1", "COM2:9600", "COM2:9600", "select Tank_gauge_pars from Global_Settings"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.editor) + " <- " + (c.teclas ? c.teclas : "Down"));
+        ventana.reset();
+        ASSERT_TRUE(base->Ejecuta(QStringLiteral("delete from Global_Settings")));
+        TFEnabler &w = Ventana();
+        MuestraPaginas(w.GroupBox8);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(dme->TGlobalSet->RecordCount(), 0);
+        auto *editor = w.GroupBox8->findChild<QWidget *>(QLatin1String(c.editor));
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(editor, Qt::LeftButton);
+        if (c.teclas)
+            Teclea(QString::fromLatin1(c.teclas));
+        else
+            PulsaTecla(Qt::Key_Down);
+        EXPECT_EQ(dme->TGlobalSet->Estado(), TEstadoTabla::Insertando);
+        const QString visto =
+            editor == w.DBEdit1 ? w.DBEdit1->text() : w.DBComboBox1->currentText();
+        EXPECT_EQ(visto, QLatin1String(c.visto));
+        Pulsa(w.DBNavigator7, TBotonNavegador::Post);
+        EXPECT_THAT(Mensajes(), IsEmpty());
+        EXPECT_EQ(Valor(QStringLiteral("select count(*) from Global_Settings")).toInt(), 1);
+        EXPECT_EQ(Valor(QString::fromLatin1(c.consulta)).toString(), QLatin1String(c.visto));
+    }
 }
 
 TEST_P(Configuracion, TankGaugeTypeTakesWholeNumbersAndEmptyText) {
