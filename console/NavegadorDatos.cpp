@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QToolButton>
 #include <exception>
 
@@ -51,58 +50,6 @@ TBotonesNavegador BotonesHabilitados(const TSituacionTabla &s) {
 }
 
 // ---------------------------------------------------------------------------------------
-
-namespace {
-
-struct TEnlace {
-    QPointer<QObject> Control;
-    EnlacesDatos::TVolcado Volcado;
-};
-
-QHash<TFuenteDatos *, QList<TEnlace>> &Enlaces() {
-    static QHash<TFuenteDatos *, QList<TEnlace>> enlaces;
-    return enlaces;
-}
-
-} // namespace
-
-void EnlacesDatos::Registra(TFuenteDatos *fuente, QObject *control, TVolcado volcado) {
-    if (!fuente || !control)
-        return;
-    Enlaces()[fuente].append({control, std::move(volcado)});
-    // Sources are looked at as masters of others; one that is gone leaves no entry.
-    QObject::connect(fuente, &QObject::destroyed, [fuente] { Enlaces().remove(fuente); });
-    QObject::connect(control, &QObject::destroyed, [fuente, control] {
-        auto it = Enlaces().find(fuente);
-        if (it == Enlaces().end())
-            return;
-        it->removeIf(
-            [control](const TEnlace &e) { return e.Control.isNull() || e.Control == control; });
-        if (it->isEmpty())
-            Enlaces().erase(it);
-    });
-}
-
-void EnlacesDatos::Vuelca(TFuenteDatos *fuente, bool escribe) {
-    // A detail's pending text goes first, as its pending row does before its master moves;
-    // otherwise the detail's refilter would close its editor and lose the text.
-    if (escribe) {
-        QList<TFuenteDatos *> detalles;
-        for (auto d = Enlaces().constBegin(); d != Enlaces().constEnd(); ++d)
-            if (d.key() != fuente && d.key()->DataSet() && d.key()->DataSet()->Maestro() == fuente)
-                detalles << d.key();
-        for (TFuenteDatos *d : std::as_const(detalles))
-            Vuelca(d, true);
-    }
-    const auto it = Enlaces().constFind(fuente);
-    if (it == Enlaces().constEnd())
-        return;
-    // A copy: handing text over may make a control close its editor and re-register.
-    const QList<TEnlace> enlaces = *it;
-    for (const TEnlace &e : enlaces)
-        if (!e.Control.isNull())
-            e.Volcado(escribe);
-}
 
 void MuestraErrorDatos(const QString &texto) {
     MuestraMensaje(TIconoMensaje::Error, QGuiApplication::applicationDisplayName(), texto);
@@ -189,7 +136,7 @@ void TDBNavigator::BtnClick(TBotonNavegador b) {
     TTabla *t = FTabla;
     try {
         // Whatever a bound control still holds belongs to the row being acted on.
-        EnlacesDatos::Vuelca(FFuente, b != TBotonNavegador::Cancel);
+        FFuente->VuelcaPendiente(b != TBotonNavegador::Cancel);
         switch (b) {
         case TBotonNavegador::First:
             t->First();

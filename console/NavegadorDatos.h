@@ -48,15 +48,6 @@ TSituacionTabla SituacionDe(const TTabla *tabla);
 // delete a row, post and cancel a pending change, edit none pending.
 TBotonesNavegador BotonesHabilitados(const TSituacionTabla &s);
 
-// Text still held by a control bound to a data source (an open grid cell editor, an edit
-// box not yet left) is handed to the table before another control acts on that table, or
-// dropped when the action is a cancel. Controls register how they do it.
-namespace EnlacesDatos {
-using TVolcado = std::function<void(bool escribe)>;
-void Registra(TFuenteDatos *fuente, QObject *control, TVolcado volcado);
-void Vuelca(TFuenteDatos *fuente, bool escribe);
-} // namespace EnlacesDatos
-
 // The application's error report for a failed data operation.
 void MuestraErrorDatos(const QString &texto);
 

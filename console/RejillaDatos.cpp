@@ -464,7 +464,7 @@ void TDBGrid::PonDataSource(TFuenteDatos *fuente, QVector<TColumnaRejilla> colum
         connect(FModelo, &QAbstractItemModel::modelReset, this, [this] { SigueTabla(); });
         connect(FModelo, &QAbstractItemModel::rowsInserted, this, [this] { SigueTabla(); });
         connect(FModelo, &QAbstractItemModel::rowsRemoved, this, [this] { SigueTabla(); });
-        EnlacesDatos::Registra(fuente, this, [this](bool escribe) { VuelcaEditor(escribe); });
+        fuente->RegistraPendiente(this, [this](bool escribe) { VuelcaEditor(escribe); });
     }
     SigueTabla();
 }
@@ -515,7 +515,7 @@ void TDBGrid::Ejecuta(const std::function<void(TTabla *)> &accion, bool escribe)
     if (!tabla || !tabla->Active())
         return;
     try {
-        EnlacesDatos::Vuelca(FFuente, escribe);
+        FFuente->VuelcaPendiente(escribe);
         accion(tabla);
     } catch (const std::exception &e) {
         MuestraErrorDatos(QString::fromStdString(e.what()));

@@ -16,6 +16,8 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -41,6 +43,10 @@ public:
     void PonMaestro(TFuenteDatos *maestro, const QString &campoMaestro,
                     const QString &campoDetalle);
     TFuenteDatos *Maestro() const { return FMaestro; }
+    // The tables whose master is this one, and the data sources over this table.
+    const QVector<TTabla *> &Detalles() const { return FDetalles; }
+    QList<TFuenteDatos *> Fuentes() const;
+    void AgregaFuente(TFuenteDatos *fuente); // called by the data source itself
 
     QString NombreTablaBD() const { return FTablaBD; }
     TConexion *Conexion() const { return FConexion; }
@@ -157,6 +163,7 @@ private:
     bool FAbriendo = false;
     QString FUltimoError;
 
+    QList<QPointer<TFuenteDatos>> FFuentes;
     TFuenteDatos *FMaestro = nullptr;
     QVector<TTabla *> FDetalles;
     QString FCampoMaestro;

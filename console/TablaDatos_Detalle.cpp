@@ -70,3 +70,13 @@ void TTabla::RefiltraDetalle() {
 }
 
 // =======================================================================================
+
+QList<TFuenteDatos *> TTabla::Fuentes() const {
+    QList<TFuenteDatos *> fuentes;
+    for (const QPointer<TFuenteDatos> &f : FFuentes)
+        if (f)
+            fuentes << f;
+    return fuentes;
+}
+
+void TTabla::AgregaFuente(TFuenteDatos *fuente) { FFuentes << fuente; }

@@ -350,7 +350,7 @@ void TFEnabler::EnlazaMedidorDeTanques() {
     connect(DBComboBox1, QOverload<int>::of(&QComboBox::activated), this,
             [edita, this] { edita(DBComboBox1->lineEdit()); });
 
-    EnlacesDatos::Registra(fuente, FMapeoGlobalSet, [this](bool escribe) {
+    fuente->RegistraPendiente(FMapeoGlobalSet, [this](bool escribe) {
         if (escribe)
             FMapeoGlobalSet->submit();
         else

@@ -153,7 +153,7 @@ bool TFEnabler::CambiaProfile(std::int32_t Posicion, int Profile, const QString 
             DME->InsertaProfilePospago();
         // Text still being typed into a pump control belongs to its own row; handed over
         // now, it cannot land after the move and take the current row back.
-        EnlacesDatos::Vuelca(DME->DSPumps, true);
+        DME->DSPumps->VuelcaPendiente(true);
         TTabla *pumps = DME->TPumps;
         if (!pumps->Locate(QStringLiteral("PUmp_id"), QVariant(Posicion), true))
             return false;
