@@ -299,6 +299,51 @@ TEST_P(BombasConsola, OneWindowPerPumpInOrderInsideThePositionsBox) {
 
 INSTANTIATE_TEST_SUITE_P(Cuentas, BombasConsola, ::testing::Values(0, -2, 3, 4));
 
+// Hands out one real window for every pump, so that a count near the 16-bit limit costs
+// no thousands of windows; a number that does not follow the one before (a counter that
+// wrapped) ends FormShow at once instead of looping.
+class TFEnablerContador : public TFEnabler {
+public:
+    using TFEnabler::TFEnabler;
+    std::vector<std::int16_t> Pedidos;
+
+protected:
+    TFPosCargaEnabler *CreaPosicionDeCarga(QWidget *AOwner, std::int16_t ANumero,
+                                           std::int32_t AEstacion, std::int32_t ADato3,
+                                           std::int32_t APosicion, std::int32_t ADato5,
+                                           std::int32_t ADato6, std::int32_t AModo,
+                                           std::int32_t AEstado, double AImporte, double AVolumen,
+                                           TEnbSessionX *ASesion,
+                                           TEnbPumpXStateChangeEvent AOnCambioEstado) override {
+        const int esperado = Pedidos.empty() ? 1 : Pedidos.back() + 1;
+        if (ANumero != esperado || APosicion != esperado)
+            throw std::runtime_error("numero fuera de orden");
+        Pedidos.push_back(ANumero);
+        if (!FUnica)
+            FUnica = new TFPosCargaEnabler(AOwner, ANumero, AEstacion, ADato3, APosicion, ADato5,
+                                           ADato6, AModo, AEstado, AImporte, AVolumen, ASesion,
+                                           std::move(AOnCambioEstado));
+        return FUnica;
+    }
+
+private:
+    TFPosCargaEnabler *FUnica = nullptr;
+};
+
+TEST_F(Consola, TheHighestPumpCountEndsLikeAnyOther) {
+    for (const int bombas : {32766, 32767}) {
+        SCOPED_TRACE(bombas);
+        guion.Respuestas["NumberOfPumps"] = bombas;
+        TFEnablerContador w(nullptr, &guion);
+        w.show();
+        ASSERT_EQ(w.Pedidos.size(), static_cast<std::size_t>(bombas));
+        EXPECT_EQ(w.Pedidos.front(), 1);
+        EXPECT_EQ(w.Pedidos.back(), bombas);
+        EXPECT_EQ(w.PosicionesDeCarga().size(), bombas);
+        EXPECT_THAT(Mensajes(), IsEmpty());
+    }
+}
+
 TEST_F(Consola, AWindowThatCannotBeMadeEndsFormShowAndKeepsTheOnesBefore) {
     TFEnabler &w = Abre(3);
     EXPECT_TRUE(w.isVisible());
