@@ -43,8 +43,9 @@ run: build
 test: build
 	QT_QPA_PLATFORM=offscreen tests/run-tests.sh $(BUILD) $(JOBS)
 
+# make bench QUICK=1: each benchmark once on small sizes, figures not checked (for CI)
 bench: build
-	QT_QPA_PLATFORM=offscreen tests/run-bench.sh $(BUILD)
+	QT_QPA_PLATFORM=offscreen tests/run-bench.sh $(BUILD) $(if $(QUICK),--quick)
 
 clean:
 	rm -rf $(BUILD)
