@@ -16,10 +16,12 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -505,6 +507,59 @@ TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusB
         EXPECT_THAT(w.LB1->selectedItems(), ElementsAre(ultima));
         EXPECT_TRUE(w.LB1->viewport()->rect().contains(w.LB1->visualItemRect(ultima)));
     }
+}
+
+// The log places its rows itself: a click, the keys and the wheel reach the line under
+// them, and the line shown at a place is the line that a click there selects.
+TEST_F(Consola, TheLogsLinesAnswerClicksKeysAndScrolling) {
+    TFEnabler &w = Abre();
+    for (int i = 0; i < 500; ++i)
+        w.EscribeBitacora(QStringLiteral("linea %1").arg(i));
+    QApplication::processEvents();
+    QListWidget *lb = w.LB1;
+    const int n = lb->count();
+    QListWidgetItem *ultima = lb->item(n - 1);
+    ASSERT_TRUE(lb->viewport()->rect().contains(lb->visualItemRect(ultima)));
+
+    // Every row in view is found again at its own place; the one above is out of view.
+    int enVista = 0;
+    for (int fila = 0; fila < n; ++fila) {
+        const QRect r = lb->visualItemRect(lb->item(fila));
+        if (!lb->viewport()->rect().intersects(r))
+            continue;
+        ++enVista;
+        EXPECT_EQ(lb->itemAt(r.center()), lb->item(fila)) << fila;
+    }
+    EXPECT_GT(enVista, 2);
+    EXPECT_LT(enVista, 20);
+
+    QListWidgetItem *otra = lb->item(n - 3);
+    QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, lb->visualItemRect(otra).center());
+    EXPECT_EQ(lb->currentItem(), otra);
+    EXPECT_THAT(lb->selectedItems(), ElementsAre(otra));
+
+    lb->setFocus();
+    QTest::keyClick(lb, Qt::Key_Up);
+    EXPECT_EQ(lb->currentItem(), lb->item(n - 4));
+    QTest::keyClick(lb, Qt::Key_Home);
+    EXPECT_EQ(lb->currentItem(), lb->item(0));
+    EXPECT_TRUE(lb->viewport()->rect().contains(lb->visualItemRect(lb->item(0))));
+    EXPECT_EQ(lb->itemAt(lb->visualItemRect(lb->item(0)).center()), lb->item(0));
+    QTest::keyClick(lb, Qt::Key_PageDown);
+    EXPECT_GT(lb->currentRow(), 2);
+    QTest::keyClick(lb, Qt::Key_End);
+    EXPECT_EQ(lb->currentItem(), ultima);
+    EXPECT_TRUE(lb->viewport()->rect().contains(lb->visualItemRect(ultima)));
+
+    // The scroll bar moves the rows: what was at the top goes out of view.
+    QScrollBar *barra = lb->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setValue(0);
+    QListWidgetItem *arriba = lb->itemAt(QPoint(5, 1));
+    ASSERT_EQ(arriba, lb->item(0));
+    barra->setValue(barra->maximum());
+    EXPECT_EQ(lb->itemAt(QPoint(5, lb->viewport()->height() - 2)), ultima);
+    EXPECT_FALSE(lb->viewport()->rect().intersects(lb->visualItemRect(arriba)));
 }
 
 TEST_F(Consola, AWindowsFailedSaleCommandReachesTheLogAndNoFile) {
