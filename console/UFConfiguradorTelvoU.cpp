@@ -413,9 +413,8 @@ void TFEnabler::FormCreate() {
 void TFEnabler::EscribeBitacora(const QString &Linea) {
     LB1->addItem(Linea);
     StatusBar1->showMessage(Linea);
-    // The new line is selected at once. The view is not told line by line: each of its
-    // reactions (repainting the selection, scrolling to the current row) lays out the whole
-    // list. It repaints and scrolls to the last line once per pass of the event loop.
+    // The new line is selected at once. The view is not told line by line: it repaints and
+    // scrolls to the last line once per pass of the event loop.
     {
         const QSignalBlocker callado(LB1->selectionModel());
         LB1->selectionModel()->setCurrentIndex(LB1->model()->index(LB1->count() - 1, 0),
