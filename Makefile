@@ -45,8 +45,9 @@ run: build
 test: build
 	QT_QPA_PLATFORM=offscreen tests/run-tests.sh $(BUILD) $(JOBS)
 
+# make bench QUICK=1: each benchmark once on small sizes, figures not checked (for CI)
 bench: build
-	QT_QPA_PLATFORM=offscreen tests/run-bench.sh $(BUILD)
+	QT_QPA_PLATFORM=offscreen tests/run-bench.sh $(BUILD) $(if $(QUICK),--quick)
 
 # Any report from our code fails the run: UBSan halts on its first finding, ASan and LSan
 # always do. Full allocation stacks let a leak suppression name the test it belongs to.

@@ -12,9 +12,11 @@
 void TFEnabler::FormShow() {
     FPosicionesDeCarga.clear();
     const std::int16_t bombas = Session->NumberOfPumps();
-    for (std::int16_t i = 1; i <= bombas; ++i) {
+    // A wider counter than the count: a 16-bit one would wrap past 32767 and never end.
+    for (int i = 1; i <= bombas; ++i) {
+        const auto numero = static_cast<std::int16_t>(i);
         TFPosCargaEnabler *W = CreaPosicionDeCarga(
-            this, i, 1, 1, i, 1, 2, 4, 1, 1.0, 1.0, ObtenSesion(),
+            this, numero, 1, 1, i, 1, 2, 4, 1, 1.0, 1.0, ObtenSesion(),
             [this](QObject *ASender, std::int16_t Number, std::int16_t NewState) {
                 EnbPumpX1StateChangeEvent(ASender, Number, NewState);
             });

@@ -56,6 +56,23 @@ QFont FuenteVentana() {
     return f;
 }
 
+// Refresca runs on every event: a label or box that already shows what it should is left
+// alone, since a new text is measured again and a new palette spreads to every child.
+void PonTextoAjustado(QLabel *Etiqueta, const QString &Texto) {
+    if (Etiqueta->text() == Texto)
+        return;
+    Etiqueta->setText(Texto);
+    Etiqueta->adjustSize();
+}
+
+void PonFondo(QWidget *w, const QColor &Color) {
+    QPalette p = w->palette();
+    if (p.isBrushSet(QPalette::Active, QPalette::Window) && p.color(QPalette::Window) == Color)
+        return;
+    p.setColor(QPalette::Window, Color);
+    w->setPalette(p);
+}
+
 void PonTextoBlanco(QWidget *w) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, Qt::white);
@@ -111,43 +128,6 @@ bool ColorDeModo(TModoPosicion Modo, QColor &Color) {
     default:
         return false;
     }
-}
-
-// ---------------------------------------------------------------------------------------
-
-TImagen::TImagen(QWidget *Padre) : QWidget(Padre) {}
-
-void TImagen::PonPicture(const QImage &Imagen) {
-    FPicture = Imagen;
-    update();
-}
-
-void TImagen::paintEvent(QPaintEvent *) {
-    if (FPicture.isNull())
-        return;
-    QSize tam = FPicture.size();
-    if (tam.width() > width() || tam.height() > height())
-        tam.scale(size(), Qt::KeepAspectRatio);
-    const QRect destino(QPoint((width() - tam.width()) / 2, (height() - tam.height()) / 2), tam);
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(destino, FPicture);
-}
-
-TListaImagenes::TListaImagenes(QObject *Padre) : QObject(Padre) {
-    for (int n = 0; n < 7; ++n) {
-        QImage img(QStringLiteral(":/positions/estado%1.png").arg(n));
-        if (img.isNull()) {
-            img = QImage(100, 100, QImage::Format_ARGB32);
-            img.fill(Qt::transparent);
-        }
-        FImagenes.append(img.convertToFormat(QImage::Format_ARGB32));
-    }
-}
-
-void TListaImagenes::Draw(QPainter &Lienzo, int X, int Y, int Indice) const {
-    if (Indice >= 0 && Indice < FImagenes.size())
-        Lienzo.drawImage(X, Y, FImagenes.at(Indice));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -259,12 +239,8 @@ void TFPosCarga::CreaCuadros() {
 
     Image1 = new TImagen(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    QImage inicial(QStringLiteral(":/positions/superficie.png"));
-    if (inicial.isNull() || inicial.size() != QSize(100, 98)) {
-        inicial = QImage(100, 98, QImage::Format_RGB32);
-        inicial.fill(Qt::white);
-    }
-    Image1->PonPicture(inicial.convertToFormat(QImage::Format_RGB32));
+    // A shared copy: Refresca's first painting gives the window a surface of its own.
+    Image1->PonPicture(SuperficieInicial());
 
     disposicion->addWidget(GBModo);
     disposicion->addWidget(GBEstado);
@@ -329,39 +305,21 @@ void TFPosCarga::Refresca() {
     update();
     BitacoraDetalle(windowTitle() + QStringLiteral(", Modo ") + TextoModo(FModo) +
                     QStringLiteral(", Estado ") + TextoEstado(FEstado));
-    LblModo->setText(TextoModo(FModo));
-    LblModo->adjustSize();
+    PonTextoAjustado(LblModo, TextoModo(FModo));
 
     QColor color;
-    if (ColorDeModo(FModo, color)) {
-        QPalette p = GBModo->palette();
-        p.setColor(QPalette::Window, color);
-        GBModo->setPalette(p);
-    }
-    {
-        QPalette p = GBEstado->palette();
-        p.setColor(QPalette::Window, GBModo->palette().color(QPalette::Window));
-        GBEstado->setPalette(p);
-    }
+    if (ColorDeModo(FModo, color))
+        PonFondo(GBModo, color);
+    PonFondo(GBEstado, GBModo->palette().color(QPalette::Window));
 
-    LblEstado->setText(TextoEstado(FEstado));
-    LblEstado->adjustSize();
+    PonTextoAjustado(LblEstado, TextoEstado(FEstado));
 
     const int indice = ImagenDeEstado(FEstado);
     if (indice >= 0) {
-        QImage fresca(100, 100, QImage::Format_RGB32);
-        fresca.fill(Qt::white);
-        {
-            QPainter p(&fresca);
-            ImageList1->Draw(p, 0, 0, indice);
-        }
         QImage &superficie = Image1->Picture();
-        {
-            QPainter p(&superficie);
-            p.drawImage(
-                0, 0,
-                fresca.scaled(superficie.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        }
+        // The picture covers the whole surface with an opaque ground: painting it over the
+        // surface leaves exactly its pixels, so the surface takes the shared picture itself.
+        superficie = ImageList1->SobreBlanco(indice, superficie.size());
         Image1->update();
     }
 }

@@ -2,11 +2,10 @@
 // The loading-position window: one small child window per pump position that shows its
 // mode and dispatch state, logs at three levels through a replaceable sink, takes pump
 // events and hands them to the handler of its mode.
+#include "positions/UImagenes.h"
 #include "support/UtilAutorizaciones.h"
 
-#include <QImage>
 #include <QString>
-#include <QVector>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -15,7 +14,6 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QPainter;
 class TEventoTelvo;
 
 // The log sink: an operation bound to its object; the window does not own the object.
@@ -36,34 +34,6 @@ int ImagenDeEstado(TEstadoPosicion Estado);
 
 // Colour of the mode boxes for a mode; false when the mode keeps the colour it has.
 bool ColorDeModo(TModoPosicion Modo, QColor &Color);
-
-// The picture of a window (`Image1`): keeps its own picture and shows it centred,
-// scaled down in proportion when it does not fit.
-class TImagen : public QWidget {
-public:
-    explicit TImagen(QWidget *Padre);
-    QImage &Picture() { return FPicture; }
-    const QImage &Picture() const { return FPicture; }
-    void PonPicture(const QImage &Imagen);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    QImage FPicture;
-};
-
-// The state pictures (`ImageList1`): 100 x 100 each, with a transparent ground.
-class TListaImagenes : public QObject {
-public:
-    explicit TListaImagenes(QObject *Padre);
-    int Count() const { return FImagenes.size(); }
-    const QImage &Imagen(int Indice) const { return FImagenes.at(Indice); }
-    void Draw(QPainter &Lienzo, int X, int Y, int Indice) const;
-
-private:
-    QVector<QImage> FImagenes;
-};
 
 class TFPosCarga : public QWidget {
     Q_OBJECT

@@ -2,6 +2,7 @@
 // opening and one reading of every lookup value, beside a plain QSqlQuery read of the
 // same rows into memory. The lookup figures are taken with 10 and with 1,000 ports, so
 // that a lookup cost growing with the looked-up table's rows would show.
+#include "bench/common/Banco.h"
 #include "console/DMEnabler.h"
 #include "controller/BaseDatosDemo.h"
 #include "support/UtilWin.h"
@@ -18,22 +19,8 @@
 
 namespace {
 
-constexpr int Bombas = 10000;
+const int Bombas = Tamano(10000, 100);
 constexpr int ManguerasPorBomba = 3;
-
-// Message boxes would block; a benchmark that shows one has failed.
-class TSinDialogos : public TDialogos {
-public:
-    bool Pregunta(TIconoMensaje, const QString &, const QString &) override { return false; }
-    std::optional<QString> PideTexto(const QString &, const QString &, const QString &) override {
-        return {};
-    }
-    void Mensaje(TIconoMensaje, const QString &, const QString &texto) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(texto));
-        ++Vistos;
-    }
-    int Vistos = 0;
-};
 
 struct TEstacion {
     QTemporaryDir Carpeta;

@@ -1,5 +1,6 @@
 // Pump-state changes routed through the main window into its on-screen log, beside the
 // bare cost of the same lines in a plain list box with a status bar.
+#include "bench/common/Banco.h"
 #include "console/UFConfiguradorTelvoU.h"
 #include "controller/Controlador.h"
 #include "positions/UFPosCargaEnabler.h"
@@ -15,15 +16,11 @@
 #include <malloc.h>
 #include <memory>
 
-#ifndef EVENTOS
-#define EVENTOS 100000
-#endif
-
 namespace {
 
-constexpr int Eventos = EVENTOS;
+const int Eventos = Tamano(100000, 2000);
 constexpr int Bombas = 32;
-constexpr int Tramo = EVENTOS / 10; // the first and the last stretch, to see whether cost grows
+const int Tramo = Eventos / 10; // the first and the last stretch, to see whether cost grows
 
 // A controller that answers at once and keeps nothing, so the figures are the console's.
 class TControladorMudo : public TControlador {
@@ -130,15 +127,16 @@ void BM_ListaDesnuda(benchmark::State &state) {
 // Argument: events between two runs of the event loop (0: the loop does not run).
 BENCHMARK(BM_ListaDesnuda)
     ->Arg(0)
+    ->Arg(1000)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(Repeticiones())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CambiosDeEstadoEnLaConsola)
     ->Arg(0)
     ->Arg(1000)
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(Repeticiones())
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -16,10 +16,12 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -299,6 +301,51 @@ TEST_P(BombasConsola, OneWindowPerPumpInOrderInsideThePositionsBox) {
 
 INSTANTIATE_TEST_SUITE_P(Cuentas, BombasConsola, ::testing::Values(0, -2, 3, 4));
 
+// Hands out one real window for every pump, so that a count near the 16-bit limit costs
+// no thousands of windows; a number that does not follow the one before (a counter that
+// wrapped) ends FormShow at once instead of looping.
+class TFEnablerContador : public TFEnabler {
+public:
+    using TFEnabler::TFEnabler;
+    std::vector<std::int16_t> Pedidos;
+
+protected:
+    TFPosCargaEnabler *CreaPosicionDeCarga(QWidget *AOwner, std::int16_t ANumero,
+                                           std::int32_t AEstacion, std::int32_t ADato3,
+                                           std::int32_t APosicion, std::int32_t ADato5,
+                                           std::int32_t ADato6, std::int32_t AModo,
+                                           std::int32_t AEstado, double AImporte, double AVolumen,
+                                           TEnbSessionX *ASesion,
+                                           TEnbPumpXStateChangeEvent AOnCambioEstado) override {
+        const int esperado = Pedidos.empty() ? 1 : Pedidos.back() + 1;
+        if (ANumero != esperado || APosicion != esperado)
+            throw std::runtime_error("numero fuera de orden");
+        Pedidos.push_back(ANumero);
+        if (!FUnica)
+            FUnica = new TFPosCargaEnabler(AOwner, ANumero, AEstacion, ADato3, APosicion, ADato5,
+                                           ADato6, AModo, AEstado, AImporte, AVolumen, ASesion,
+                                           std::move(AOnCambioEstado));
+        return FUnica;
+    }
+
+private:
+    TFPosCargaEnabler *FUnica = nullptr;
+};
+
+TEST_F(Consola, TheHighestPumpCountEndsLikeAnyOther) {
+    for (const int bombas : {32766, 32767}) {
+        SCOPED_TRACE(bombas);
+        guion.Respuestas["NumberOfPumps"] = bombas;
+        TFEnablerContador w(nullptr, &guion);
+        w.show();
+        ASSERT_EQ(w.Pedidos.size(), static_cast<std::size_t>(bombas));
+        EXPECT_EQ(w.Pedidos.front(), 1);
+        EXPECT_EQ(w.Pedidos.back(), bombas);
+        EXPECT_EQ(w.PosicionesDeCarga().size(), bombas);
+        EXPECT_THAT(Mensajes(), IsEmpty());
+    }
+}
+
 TEST_F(Consola, AWindowThatCannotBeMadeEndsFormShowAndKeepsTheOnesBefore) {
     TFEnabler &w = Abre(3);
     EXPECT_TRUE(w.isVisible());
@@ -460,6 +507,59 @@ TEST_F(Consola, LogKeepsEveryLineInOrderWithTheLastSelectedInViewAndInTheStatusB
         EXPECT_THAT(w.LB1->selectedItems(), ElementsAre(ultima));
         EXPECT_TRUE(w.LB1->viewport()->rect().contains(w.LB1->visualItemRect(ultima)));
     }
+}
+
+// The log places its rows itself: a click, the keys and the wheel reach the line under
+// them, and the line shown at a place is the line that a click there selects.
+TEST_F(Consola, TheLogsLinesAnswerClicksKeysAndScrolling) {
+    TFEnabler &w = Abre();
+    for (int i = 0; i < 500; ++i)
+        w.EscribeBitacora(QStringLiteral("linea %1").arg(i));
+    QApplication::processEvents();
+    QListWidget *lb = w.LB1;
+    const int n = lb->count();
+    QListWidgetItem *ultima = lb->item(n - 1);
+    ASSERT_TRUE(lb->viewport()->rect().contains(lb->visualItemRect(ultima)));
+
+    // Every row in view is found again at its own place; the one above is out of view.
+    int enVista = 0;
+    for (int fila = 0; fila < n; ++fila) {
+        const QRect r = lb->visualItemRect(lb->item(fila));
+        if (!lb->viewport()->rect().intersects(r))
+            continue;
+        ++enVista;
+        EXPECT_EQ(lb->itemAt(r.center()), lb->item(fila)) << fila;
+    }
+    EXPECT_GT(enVista, 2);
+    EXPECT_LT(enVista, 20);
+
+    QListWidgetItem *otra = lb->item(n - 3);
+    QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, lb->visualItemRect(otra).center());
+    EXPECT_EQ(lb->currentItem(), otra);
+    EXPECT_THAT(lb->selectedItems(), ElementsAre(otra));
+
+    lb->setFocus();
+    QTest::keyClick(lb, Qt::Key_Up);
+    EXPECT_EQ(lb->currentItem(), lb->item(n - 4));
+    QTest::keyClick(lb, Qt::Key_Home);
+    EXPECT_EQ(lb->currentItem(), lb->item(0));
+    EXPECT_TRUE(lb->viewport()->rect().contains(lb->visualItemRect(lb->item(0))));
+    EXPECT_EQ(lb->itemAt(lb->visualItemRect(lb->item(0)).center()), lb->item(0));
+    QTest::keyClick(lb, Qt::Key_PageDown);
+    EXPECT_GT(lb->currentRow(), 2);
+    QTest::keyClick(lb, Qt::Key_End);
+    EXPECT_EQ(lb->currentItem(), ultima);
+    EXPECT_TRUE(lb->viewport()->rect().contains(lb->visualItemRect(ultima)));
+
+    // The scroll bar moves the rows: what was at the top goes out of view.
+    QScrollBar *barra = lb->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 0);
+    barra->setValue(0);
+    QListWidgetItem *arriba = lb->itemAt(QPoint(5, 1));
+    ASSERT_EQ(arriba, lb->item(0));
+    barra->setValue(barra->maximum());
+    EXPECT_EQ(lb->itemAt(QPoint(5, lb->viewport()->height() - 2)), ultima);
+    EXPECT_FALSE(lb->viewport()->rect().intersects(lb->visualItemRect(arriba)));
 }
 
 TEST_F(Consola, AWindowsFailedSaleCommandReachesTheLogAndNoFile) {
