@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QStringView>
+#include <QTimer>
+#include <QValidator>
 #include <algorithm>
 #include <exception>
 
@@ -27,6 +30,27 @@ bool EsCampoTexto(const TCampo &c) {
     }
 }
 
+class TValidadorPares : public QValidator {
+public:
+    TValidadorPares(const TCampo &campo, QObject *parent) : QValidator(parent), FCampo(campo) {}
+    State validate(QString &input, int &) const override {
+        if (QStringView(input).isValidUtf16())
+            return Acceptable;
+        // Shown once the line edit has undone the input, outside its key handling.
+        QString texto = input;
+        for (QChar &c : texto)
+            if (c.isSurrogate())
+                c = QChar(0x2026);
+        QTimer::singleShot(0, parent(), [campo = FCampo, texto] {
+            MuestraErrorDatos(TextoDemasiadoLargo(campo, texto));
+        });
+        return Invalid;
+    }
+
+private:
+    TCampo FCampo;
+};
+
 bool EsDescendiente(const QWidget *w, const QWidget *ancestro) {
     for (; w; w = w->parentWidget())
         if (w == ancestro)
@@ -35,6 +59,11 @@ bool EsDescendiente(const QWidget *w, const QWidget *ancestro) {
 }
 
 } // namespace
+
+void LimitaTexto(QLineEdit *linea, const TCampo &campo) {
+    linea->setMaxLength(campo.Tamano);
+    linea->setValidator(new TValidadorPares(campo, linea));
+}
 
 int AnchoPorOmision(const TCampo *campo, const QString &titulo, const QFontMetrics &fm) {
     int caracteres = 10;
@@ -231,9 +260,7 @@ bool TModeloRejilla::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     const TCampo &c = FTabla->Campos()[campo];
     if (EsCampoTexto(c) && c.Tamano > 0 && value.toString().size() > c.Tamano)
-        return Rechaza(QStringLiteral("'%1' is too long for field '%2': at most %3 characters")
-                           .arg(value.toString(), c.Nombre)
-                           .arg(c.Tamano));
+        return Rechaza(TextoDemasiadoLargo(c, value.toString()));
     QString error;
     const auto conexion = connect(FTabla, &TTabla::errorDeEdicion, this,
                                   [&error](const QString &texto) { error = texto; });
@@ -313,7 +340,7 @@ QWidget *TDelegadoRejilla::createEditor(QWidget *parent, const QStyleOptionViewI
         auto *linea = new QLineEdit(parent);
         linea->setFrame(false);
         if (EsCampoTexto(*campo) && campo->Tamano > 0)
-            linea->setMaxLength(campo->Tamano);
+            LimitaTexto(linea, *campo);
         connect(linea, &QLineEdit::textEdited, linea,
                 [tabla, fila] { EdicionAutomatica(tabla, fila); });
         editor = linea;

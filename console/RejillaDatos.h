@@ -13,6 +13,7 @@
 #include <functional>
 
 class QFontMetrics;
+class QLineEdit;
 class QWidget;
 class TDBGrid;
 
@@ -32,6 +33,11 @@ QString MarcaIndicador(TEstadoTabla estado);
 
 // The grid's columns over the table: data, titles, the row indicator; edits go to the
 // table, and a value the field refuses is reported with the field's text.
+// Keeps a line edit to the field's size without cutting a character in two: the line
+// edit's own limit would keep half of a surrogate pair that does not fit, so such an input
+// is undone and refused with the field's message.
+void LimitaTexto(QLineEdit *linea, const TCampo &campo);
+
 class TModeloRejilla : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -304,7 +304,7 @@ void TFEnabler::EnlazaMedidorDeTanques() {
     FMapeoGlobalSet->addMapping(DBComboBox1, 0);
     FMapeoGlobalSet->addMapping(DBEdit1, 1);
     if (const TCampo *pars = modelo->CampoDe(1); pars && pars->Tamano > 0)
-        DBEdit1->setMaxLength(pars->Tamano);
+        LimitaTexto(DBEdit1, *pars);
 
     // The editors show the table's current row: its first, since nothing here moves it.
     auto sigue = [this, tabla] {

@@ -587,6 +587,49 @@ TEST_P(Configuracion, TankGaugeEditorsEditTheFirstRowOnlyAndTakeFortyCharacters)
     EXPECT_EQ(w.DBEdit1->text(), cuarenta);
 }
 
+// A character outside the basic plane takes two of a field's characters: one that does not
+// fit whole is refused, never kept in half, in the edit box and in a grid cell alike.
+TEST_P(Configuracion, ACharacterThatDoesNotFitWholeIsRefusedInTheEditors) {
+    const QString cara = QString::fromUtf8("\xF0\x9F\x98\x80");
+    auto tecleaCara = [&cara](QWidget *w) {
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, cara, Qt::NoModifier);
+        QCoreApplication::processEvents();
+    };
+    TFEnabler &w = Ventana();
+
+    const QString treintaYNueve(39, QLatin1Char('p'));
+    EscribeEnEditor(w.DBEdit1, treintaYNueve);
+    tecleaCara(w.DBEdit1);
+    EXPECT_EQ(w.DBEdit1->text(), treintaYNueve);
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_THAT(Mensajes()[0].toStdString(),
+                HasSubstr("is too long for field 'Tank_gauge_pars': at most 40 characters"));
+    Pulsa(w.DBNavigator7, TBotonNavegador::Post);
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_pars from Global_Settings where Site_ID = 1"))
+                  .toString(),
+              treintaYNueve);
+
+    // In a cell; where it fits whole, it goes in whole.
+    dialogos.Vistos.clear();
+    const QString veintinueve(29, QLatin1Char('n'));
+    EscribeEnCelda(w.DBGrid2, 0, "Nombre", veintinueve, false);
+    auto *celda = qobject_cast<QLineEdit *>(w.DBGrid2->Delegado()->EditorAbierto());
+    ASSERT_NE(celda, nullptr);
+    tecleaCara(celda);
+    EXPECT_EQ(celda->text(), veintinueve);
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_THAT(Mensajes()[0].toStdString(), HasSubstr("is too long for field 'Pump_Name'"));
+    QTest::keyClick(celda, Qt::Key_Backspace);
+    tecleaCara(celda);
+    const QString veintiocho(28, QLatin1Char('n'));
+    EXPECT_EQ(celda->text(), veintiocho + cara);
+    EXPECT_EQ(Mensajes().size(), 1);
+    QTest::keyClick(celda, Qt::Key_Return);
+    Pulsa(w.DBNavigator2, TBotonNavegador::Post);
+    EXPECT_EQ(Valor(QStringLiteral("select Pump_Name from Pumps where Pump_ID = 1")).toString(),
+              veintiocho + cara);
+}
+
 TEST_P(Configuracion, TablesThatDidNotOpenLeaveTheirControlsEmptyAndDisabled) {
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("drop table Tanks")));
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("drop table Global_Settings")));
