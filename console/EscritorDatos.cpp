@@ -13,7 +13,13 @@ namespace {
 class TTransaccion {
 public:
     explicit TTransaccion(QSqlDatabase db) : FDb(db) {
-        FActiva = FDb.driver()->hasFeature(QSqlDriver::Transactions) && FDb.transaction();
+        if (!FDb.driver()->hasFeature(QSqlDriver::Transactions))
+            return;
+        // Written outside a transaction of its own, a statement could neither be taken back
+        // nor be sure to be committed (one left open by a refused commit never ends).
+        if (!FDb.transaction())
+            throw EErrorDatos(TextoError(FDb.lastError()));
+        FActiva = true;
     }
     ~TTransaccion() {
         if (FActiva)
@@ -135,6 +141,12 @@ void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance) {
             throw EErrorDatos(QString::fromLatin1(TextoVariasFilas));
         }
     }
-    if (!tr.Confirma())
-        throw EErrorConfirmacion(TextoError(db.lastError()));
+    if (!tr.Confirma()) {
+        const QString texto = TextoError(db.lastError());
+        // Refused on a live link (SQLite's lock held by a reader, a deferred constraint): the
+        // transaction may still be open, and taken back it leaves nothing written.
+        if (db.isOpen() && db.rollback())
+            throw EErrorDatos(texto);
+        throw EErrorConfirmacion(texto);
+    }
 }

@@ -309,3 +309,56 @@ TEST_P(Escritura, ACharacterOutsideTheBasicPlaneIsStoredWholeOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(Motores, Escritura,
                          ::testing::Values(TMotor::Sqlite, TMotor::Postgres), NombreParametro);
+
+// --- a commit that the engine refuses on a live link ------------------------------------
+
+class EscrituraSqlite : public FixtureBD, public ::testing::Test {
+protected:
+    void SetUp() override {
+        PreparaBase(TMotor::Sqlite);
+        if (HasFatalFailure())
+            return;
+        Abre();
+        // Waiting out another program's lock is not what is tried here.
+        dme->ADOEnabler->Close();
+        dme->ADOEnabler->OpcionesDriver =
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=50");
+        dme->ADOEnabler->Open();
+    }
+    void TearDown() override { Libera(); }
+    QString Nombre(int pump) {
+        return base->Valor(QStringLiteral("SELECT Pump_Name FROM Pumps WHERE Pump_ID = %1")
+                               .arg(pump))
+            .toString();
+    }
+};
+
+// Another program reading in a transaction of its own holds SQLite's shared lock, so the
+// commit finds the database locked. Nothing is written then, and the next post is written
+// and committed, not left in a transaction that never ends.
+TEST_F(EscrituraSqlite, ACommitRefusedWhileAnotherProgramReadsWritesNothingAndLeavesNoneOpen) {
+    TTabla *t = dme->TPumps;
+    ASSERT_TRUE(t->Locate(QStringLiteral("Pump_ID"), 2));
+    const QString antes = Nombre(2);
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral("BEGIN")));
+    ASSERT_EQ(base->Valor(QStringLiteral("SELECT COUNT(*) FROM Pumps")).toInt(), 4);
+    t->Edit();
+    t->PonValor(QStringLiteral("Pump_Name"), QStringLiteral("mio"));
+    try {
+        t->Post();
+        ADD_FAILURE() << "the post went through";
+    } catch (const EErrorDatos &e) {
+        EXPECT_THAT(e.Texto().toStdString(), HasSubstr("locked"));
+    }
+    EXPECT_EQ(t->Estado(), TEstadoTabla::Editando);
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral("COMMIT")));
+    EXPECT_EQ(Nombre(2), antes) << "the refused commit was taken back";
+
+    // The reader is gone: the post is written where every program sees it.
+    EXPECT_NO_THROW(t->Post()) << t->UltimoError().toStdString();
+    EXPECT_EQ(Nombre(2), QStringLiteral("mio"));
+    t->Edit();
+    t->PonValor(QStringLiteral("Pump_Name"), QStringLiteral("mio 2"));
+    EXPECT_NO_THROW(t->Post()) << t->UltimoError().toStdString();
+    EXPECT_EQ(Nombre(2), QStringLiteral("mio 2"));
+}
