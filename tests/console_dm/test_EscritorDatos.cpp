@@ -307,6 +307,54 @@ TEST_P(Escritura, ACharacterOutsideTheBasicPlaneIsStoredWholeOrNotAtAll) {
               QString(28, QLatin1Char('n')) + cara);
 }
 
+// The database fills in what an insert leaves out (a default) or changes what is written
+// (a trigger): the row as it then stands is the one found again.
+TEST_P(Escritura, ARowThisProgramWroteIsFoundAgainAsTheDatabaseKeepsIt) {
+    const bool pg = GetParam() == TMotor::Postgres;
+    Otro(QStringLiteral("CREATE TABLE Rellenos (id INTEGER NOT NULL PRIMARY KEY, "
+                        "n INTEGER DEFAULT 7, t VARCHAR(10))"));
+    if (pg) {
+        Otro(QStringLiteral("CREATE FUNCTION mayusculas() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN NEW.t := upper(NEW.t); RETURN NEW; END $$"));
+        Otro(QStringLiteral("CREATE TRIGGER mayusculas BEFORE INSERT OR UPDATE ON Rellenos "
+                            "FOR EACH ROW EXECUTE FUNCTION mayusculas()"));
+    } else {
+        Otro(QStringLiteral("CREATE TRIGGER mayusculas AFTER UPDATE OF t ON Rellenos BEGIN "
+                            "UPDATE Rellenos SET t = upper(t) WHERE id = NEW.id; END"));
+    }
+    TTabla t(QStringLiteral("TRellenos"), dme->ADOEnabler, QStringLiteral("Rellenos"));
+    t.AgregaCampo(QStringLiteral("id"), TTipoCampo::Entero);
+    t.AgregaCampo(QStringLiteral("n"), TTipoCampo::Entero);
+    t.AgregaCampo(QStringLiteral("t"), TTipoCampo::NVarchar, 10);
+    ASSERT_NO_THROW(t.Open()) << t.UltimoError().toStdString();
+
+    for (int id : {1, 2}) {
+        t.Append();
+        t.PonValor(QStringLiteral("id"), id);
+        EXPECT_EQ(PostRechazado(&t), QString());
+    }
+    ASSERT_EQ(Lee(QStringLiteral("SELECT n FROM Rellenos WHERE id = 1")).toInt(), 7);
+    // The defaulted column set again, and a value that the trigger changes.
+    ASSERT_TRUE(t.Locate(QStringLiteral("id"), 1));
+    t.Edit();
+    t.PonValor(QStringLiteral("n"), 8);
+    EXPECT_EQ(PostRechazado(&t), QString());
+    EXPECT_EQ(Lee(QStringLiteral("SELECT n FROM Rellenos WHERE id = 1")).toInt(), 8);
+    t.Edit();
+    t.PonValor(QStringLiteral("t"), QStringLiteral("abc"));
+    EXPECT_EQ(PostRechazado(&t), QString());
+    t.Edit();
+    t.PonValor(QStringLiteral("t"), QStringLiteral("def"));
+    EXPECT_EQ(PostRechazado(&t), QString());
+    EXPECT_EQ(Lee(QStringLiteral("SELECT t FROM Rellenos WHERE id = 1")).toString(),
+              QStringLiteral("DEF"));
+    // Deleted untouched, each as the database keeps it.
+    EXPECT_EQ(DeleteRechazado(&t), QString());
+    ASSERT_TRUE(t.Locate(QStringLiteral("id"), 2));
+    EXPECT_EQ(DeleteRechazado(&t), QString());
+    EXPECT_EQ(Lee(QStringLiteral("SELECT COUNT(*) FROM Rellenos")).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Escritura,
                          ::testing::Values(TMotor::Sqlite, TMotor::Postgres), NombreParametro);
 
