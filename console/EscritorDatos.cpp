@@ -13,7 +13,13 @@ namespace {
 class TTransaccion {
 public:
     explicit TTransaccion(QSqlDatabase db) : FDb(db) {
-        FActiva = FDb.driver()->hasFeature(QSqlDriver::Transactions) && FDb.transaction();
+        if (!FDb.driver()->hasFeature(QSqlDriver::Transactions))
+            return;
+        // Written outside a transaction of its own, a statement could neither be taken back
+        // nor be sure to be committed (one left open by a refused commit never ends).
+        if (!FDb.transaction())
+            throw EErrorDatos(TextoError(FDb.lastError()));
+        FActiva = true;
     }
     ~TTransaccion() {
         if (FActiva)
@@ -106,6 +112,18 @@ TSentencia SentenciaDelete(const TDestinoEscritura &d, const QVector<QVariant> &
     return s;
 }
 
+TSentencia SentenciaRelectura(const TDestinoEscritura &d, const QVector<QVariant> &leidos) {
+    QStringList columnas;
+    for (const TCampo &c : *d.Campos)
+        if (!c.EsLookup())
+            columnas << d.Cita(c.Columna, false);
+    TSentencia s;
+    s.Sql = QStringLiteral("select %1 from %2")
+                .arg(columnas.join(QLatin1Char(',')), d.Cita(d.Tabla, true));
+    Condicion(d, d.Clave, leidos, s);
+    return s;
+}
+
 const char *const TextoFilaNoEncontrada =
     "Row cannot be located for updating. Some values may have been changed since it was "
     "last read.";
@@ -113,7 +131,8 @@ const char *const TextoVariasFilas =
     "Row cannot be located uniquely: its values match more than one row of the table, "
     "which has no key. Nothing was changed.";
 
-void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance) {
+void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance,
+                      const std::function<void()> &antesDeConfirmar) {
     if (s.Sql.isEmpty())
         return;
     TTransaccion tr(db);
@@ -135,6 +154,15 @@ void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance) {
             throw EErrorDatos(QString::fromLatin1(TextoVariasFilas));
         }
     }
-    if (!tr.Confirma())
-        throw EErrorConfirmacion(TextoError(db.lastError()));
+    q.finish();
+    if (antesDeConfirmar)
+        antesDeConfirmar();
+    if (!tr.Confirma()) {
+        const QString texto = TextoError(db.lastError());
+        // Refused on a live link (SQLite's lock held by a reader, a deferred constraint): the
+        // transaction may still be open, and taken back it leaves nothing written.
+        if (db.isOpen() && db.rollback())
+            throw EErrorDatos(texto);
+        throw EErrorConfirmacion(texto);
+    }
 }

@@ -36,6 +36,8 @@ TSentencia SentenciaInsert(const TDestinoEscritura &d, const QVector<QVariant> &
 TSentencia SentenciaUpdate(const TDestinoEscritura &d, const QVector<QVariant> &valores,
                            const QVector<QVariant> &leidos, const QVector<bool> &puestos);
 TSentencia SentenciaDelete(const TDestinoEscritura &d, const QVector<QVariant> &leidos);
+// Reads the row again by the key's values in `leidos`, the columns in the fields' order.
+TSentencia SentenciaRelectura(const TDestinoEscritura &d, const QVector<QVariant> &leidos);
 
 // What a statement must reach: any number of rows (an insert) or exactly one.
 enum class TAlcance { Libre, UnaFila };
@@ -46,4 +48,6 @@ extern const char *const TextoVariasFilas;
 // Runs the statement in a transaction of its own; throws EErrorDatos with the database's
 // text. For UnaFila, no row reached means the row changed under us since it was read, and
 // more than one (rows alike in every column of a table without a key) is rolled back.
-void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance);
+// `antesDeConfirmar` runs in the same transaction once the statement went in.
+void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance,
+                      const std::function<void()> &antesDeConfirmar = {});

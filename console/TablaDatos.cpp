@@ -184,6 +184,7 @@ void TTabla::AbreInterno() {
     }
     if (clave.size() != pk.count())
         clave.clear();
+    const bool clavePrimaria = !clave.isEmpty();
     if (clave.isEmpty())
         clave = leidos;
 
@@ -200,6 +201,7 @@ void TTabla::AbreInterno() {
     beginResetModel();
     FCampos = campos;
     FCamposClave = clave;
+    FClavePrimaria = clavePrimaria;
     FFilas = std::move(filas);
     FEstado = TEstadoTabla::Navegando;
     FModificado = false;
@@ -215,7 +217,8 @@ void TTabla::AbreInterno() {
     emit datosCambiados();
 }
 
-std::vector<TTabla::TFila> TTabla::LeeFilas(const QVector<TCampo> &campos) {
+std::vector<TTabla::TFila> TTabla::LeeFilas(const QVector<TCampo> &campos,
+                                            const TSentencia &select) {
     QVector<int> leidos;
     for (int i = 0; i < campos.size(); ++i)
         if (!campos[i].EsLookup())
@@ -226,7 +229,15 @@ std::vector<TTabla::TFila> TTabla::LeeFilas(const QVector<TCampo> &campos) {
     // written; SQLite's own values are exact as they come.
     if (FConexion->BaseDatos().driverName() != QLatin1String("QSQLITE"))
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.exec(FSelect))
+    bool ok = false;
+    if (select.Sql.isEmpty()) {
+        ok = q.exec(FSelect);
+    } else if (q.prepare(select.Sql)) {
+        for (const QVariant &v : select.Valores)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok)
         Falla(TextoError(q.lastError()));
     std::vector<TFila> filas;
     while (q.next()) {
@@ -425,11 +436,25 @@ void TTabla::Post() {
     if (FEstado != TEstadoTabla::Editando && FEstado != TEstadoTabla::Insertando)
         return;
     TFila &f = FFilas[FVista[FActual]];
+    // What the row holds once written, read in the same transaction where it has a key: a
+    // default or a trigger may store other values than those sent, and the next update or
+    // delete must find the row as it is.
+    TFila escrita = f;
+    Escrita(escrita);
+    std::vector<TFila> releida;
+    auto relee = [&] {
+        releida.clear();
+        if (FClavePrimaria)
+            releida = LeeFilas(FCampos, SentenciaRelectura(Destino(), escrita.Leidos));
+    };
     if (FEstado == TEstadoTabla::Insertando)
-        Escribe(SentenciaInsert(Destino(), f.Valores), TAlcance::Libre);
+        Escribe(SentenciaInsert(Destino(), f.Valores), TAlcance::Libre, relee);
     else
-        Escribe(SentenciaUpdate(Destino(), f.Valores, f.Leidos, f.Puestos), TAlcance::UnaFila);
-    Escrita(f);
+        Escribe(SentenciaUpdate(Destino(), f.Valores, f.Leidos, f.Puestos), TAlcance::UnaFila,
+                relee);
+    f = std::move(escrita);
+    if (releida.size() == 1)
+        f.Leidos = releida.front().Leidos;
     FModificado = false;
     PonEstado(TEstadoTabla::Navegando);
     InvalidaIndices();
@@ -533,9 +558,9 @@ void TTabla::ConEnlace(const std::function<void()> &operacion) {
     }
 }
 
-void TTabla::Escribe(const TSentencia &s, TAlcance alcance) {
+void TTabla::Escribe(const TSentencia &s, TAlcance alcance, const std::function<void()> &antes) {
     // The writer's own error goes through untouched: a failed commit is told apart.
-    ConEnlace([&] { EjecutaEscritura(FConexion->BaseDatos(), s, alcance); });
+    ConEnlace([&] { EjecutaEscritura(FConexion->BaseDatos(), s, alcance, antes); });
 }
 
 void TTabla::Escrita(TFila &fila) const {

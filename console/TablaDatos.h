@@ -139,10 +139,11 @@ private:
     // Runs an operation through the connection, which connects again once when the server
     // dropped the link; a failure is the table's error.
     void ConEnlace(const std::function<void()> &operacion);
-    // Runs a write statement; a failure is the table's error.
-    void Escribe(const TSentencia &s, TAlcance alcance);
-    // Reads the rows of FSelect: each one's values as the database gives them.
-    std::vector<TFila> LeeFilas(const QVector<TCampo> &campos);
+    // Runs a write statement; a failure is the table's error. `antes` runs before the commit.
+    void Escribe(const TSentencia &s, TAlcance alcance, const std::function<void()> &antes = {});
+    // Reads the rows of the select (FSelect when none is given): each one's values as the
+    // database gives them.
+    std::vector<TFila> LeeFilas(const QVector<TCampo> &campos, const TSentencia &select = {});
     // After a write: what the database now holds of the row.
     void Escrita(TFila &fila) const;
     QString Identificador(const QString &nombre, bool tabla = false) const;
@@ -154,6 +155,7 @@ private:
     bool FListaDeclarada = false;
     QVector<TCampo> FCampos;
     QVector<int> FCamposClave; // primary key fields, or every data field when none
+    bool FClavePrimaria = false; // FCamposClave is the primary key
     std::vector<TFila> FFilas; // the snapshot
     QVector<int> FVista;       // rows shown, as indices into FFilas
     int FActual = -1;

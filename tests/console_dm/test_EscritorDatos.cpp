@@ -307,5 +307,106 @@ TEST_P(Escritura, ACharacterOutsideTheBasicPlaneIsStoredWholeOrNotAtAll) {
               QString(28, QLatin1Char('n')) + cara);
 }
 
+// The database fills in what an insert leaves out (a default) or changes what is written
+// (a trigger): the row as it then stands is the one found again.
+TEST_P(Escritura, ARowThisProgramWroteIsFoundAgainAsTheDatabaseKeepsIt) {
+    const bool pg = GetParam() == TMotor::Postgres;
+    Otro(QStringLiteral("CREATE TABLE Rellenos (id INTEGER NOT NULL PRIMARY KEY, "
+                        "n INTEGER DEFAULT 7, t VARCHAR(10))"));
+    if (pg) {
+        Otro(QStringLiteral("CREATE FUNCTION mayusculas() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$ BEGIN NEW.t := upper(NEW.t); RETURN NEW; END $$"));
+        Otro(QStringLiteral("CREATE TRIGGER mayusculas BEFORE INSERT OR UPDATE ON Rellenos "
+                            "FOR EACH ROW EXECUTE FUNCTION mayusculas()"));
+    } else {
+        Otro(QStringLiteral("CREATE TRIGGER mayusculas AFTER UPDATE OF t ON Rellenos BEGIN "
+                            "UPDATE Rellenos SET t = upper(t) WHERE id = NEW.id; END"));
+    }
+    TTabla t(QStringLiteral("TRellenos"), dme->ADOEnabler, QStringLiteral("Rellenos"));
+    t.AgregaCampo(QStringLiteral("id"), TTipoCampo::Entero);
+    t.AgregaCampo(QStringLiteral("n"), TTipoCampo::Entero);
+    t.AgregaCampo(QStringLiteral("t"), TTipoCampo::NVarchar, 10);
+    ASSERT_NO_THROW(t.Open()) << t.UltimoError().toStdString();
+
+    for (int id : {1, 2}) {
+        t.Append();
+        t.PonValor(QStringLiteral("id"), id);
+        EXPECT_EQ(PostRechazado(&t), QString());
+    }
+    ASSERT_EQ(Lee(QStringLiteral("SELECT n FROM Rellenos WHERE id = 1")).toInt(), 7);
+    // The defaulted column set again, and a value that the trigger changes.
+    ASSERT_TRUE(t.Locate(QStringLiteral("id"), 1));
+    t.Edit();
+    t.PonValor(QStringLiteral("n"), 8);
+    EXPECT_EQ(PostRechazado(&t), QString());
+    EXPECT_EQ(Lee(QStringLiteral("SELECT n FROM Rellenos WHERE id = 1")).toInt(), 8);
+    t.Edit();
+    t.PonValor(QStringLiteral("t"), QStringLiteral("abc"));
+    EXPECT_EQ(PostRechazado(&t), QString());
+    t.Edit();
+    t.PonValor(QStringLiteral("t"), QStringLiteral("def"));
+    EXPECT_EQ(PostRechazado(&t), QString());
+    EXPECT_EQ(Lee(QStringLiteral("SELECT t FROM Rellenos WHERE id = 1")).toString(),
+              QStringLiteral("DEF"));
+    // Deleted untouched, each as the database keeps it.
+    EXPECT_EQ(DeleteRechazado(&t), QString());
+    ASSERT_TRUE(t.Locate(QStringLiteral("id"), 2));
+    EXPECT_EQ(DeleteRechazado(&t), QString());
+    EXPECT_EQ(Lee(QStringLiteral("SELECT COUNT(*) FROM Rellenos")).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Escritura,
                          ::testing::Values(TMotor::Sqlite, TMotor::Postgres), NombreParametro);
+
+// --- a commit that the engine refuses on a live link ------------------------------------
+
+class EscrituraSqlite : public FixtureBD, public ::testing::Test {
+protected:
+    void SetUp() override {
+        PreparaBase(TMotor::Sqlite);
+        if (HasFatalFailure())
+            return;
+        Abre();
+        // Waiting out another program's lock is not what is tried here.
+        dme->ADOEnabler->Close();
+        dme->ADOEnabler->OpcionesDriver =
+            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=50");
+        dme->ADOEnabler->Open();
+    }
+    void TearDown() override { Libera(); }
+    QString Nombre(int pump) {
+        return base->Valor(QStringLiteral("SELECT Pump_Name FROM Pumps WHERE Pump_ID = %1")
+                               .arg(pump))
+            .toString();
+    }
+};
+
+// Another program reading in a transaction of its own holds SQLite's shared lock, so the
+// commit finds the database locked. Nothing is written then, and the next post is written
+// and committed, not left in a transaction that never ends.
+TEST_F(EscrituraSqlite, ACommitRefusedWhileAnotherProgramReadsWritesNothingAndLeavesNoneOpen) {
+    TTabla *t = dme->TPumps;
+    ASSERT_TRUE(t->Locate(QStringLiteral("Pump_ID"), 2));
+    const QString antes = Nombre(2);
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral("BEGIN")));
+    ASSERT_EQ(base->Valor(QStringLiteral("SELECT COUNT(*) FROM Pumps")).toInt(), 4);
+    t->Edit();
+    t->PonValor(QStringLiteral("Pump_Name"), QStringLiteral("mio"));
+    try {
+        t->Post();
+        ADD_FAILURE() << "the post went through";
+    } catch (const EErrorDatos &e) {
+        EXPECT_THAT(e.Texto().toStdString(), HasSubstr("locked"));
+    }
+    EXPECT_EQ(t->Estado(), TEstadoTabla::Editando);
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral("COMMIT")));
+    EXPECT_EQ(Nombre(2), antes) << "the refused commit was taken back";
+
+    // The reader is gone: the post is written where every program sees it.
+    EXPECT_NO_THROW(t->Post()) << t->UltimoError().toStdString();
+    EXPECT_EQ(Nombre(2), QStringLiteral("mio"));
+    t->Edit();
+    t->PonValor(QStringLiteral("Pump_Name"), QStringLiteral("mio 2"));
+    EXPECT_NO_THROW(t->Post()) << t->UltimoError().toStdString();
+    EXPECT_EQ(Nombre(2), QStringLiteral("mio 2"));
+}
