@@ -132,7 +132,7 @@ const char *const TextoVariasFilas =
     "which has no key. Nothing was changed.";
 
 void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance,
-                      const std::function<void()> &antesDeConfirmar) {
+                      const TAntesDeConfirmar &antesDeConfirmar) {
     if (s.Sql.isEmpty())
         return;
     TTransaccion tr(db);
@@ -154,9 +154,14 @@ void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance,
             throw EErrorDatos(QString::fromLatin1(TextoVariasFilas));
         }
     }
+    // Only SQLite tells it for free: PostgreSQL's driver asks the server for the session's
+    // last sequence value, which fails, and so aborts the transaction, when none was used.
+    const QVariant id = alcance == TAlcance::Libre && db.driverName() == QLatin1String("QSQLITE")
+                            ? q.lastInsertId()
+                            : QVariant();
     q.finish();
     if (antesDeConfirmar)
-        antesDeConfirmar();
+        antesDeConfirmar(id);
     if (!tr.Confirma()) {
         const QString texto = TextoError(db.lastError());
         // Refused on a live link (SQLite's lock held by a reader, a deferred constraint): the

@@ -48,6 +48,8 @@ extern const char *const TextoVariasFilas;
 // Runs the statement in a transaction of its own; throws EErrorDatos with the database's
 // text. For UnaFila, no row reached means the row changed under us since it was read, and
 // more than one (rows alike in every column of a table without a key) is rolled back.
-// `antesDeConfirmar` runs in the same transaction once the statement went in.
+// `antesDeConfirmar` runs in the same transaction once the statement went in, with the
+// key the engine gave an inserted row where it tells one.
+using TAntesDeConfirmar = std::function<void(const QVariant &idInsertado)>;
 void EjecutaEscritura(QSqlDatabase db, const TSentencia &s, TAlcance alcance,
-                      const std::function<void()> &antesDeConfirmar = {});
+                      const TAntesDeConfirmar &antesDeConfirmar = {});

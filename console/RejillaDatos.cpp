@@ -414,10 +414,18 @@ void TDelegadoMapeo::setModelData(QWidget *editor, QAbstractItemModel *model,
                                   const QModelIndex &index) const {
     const QByteArray propiedad = editor->metaObject()->userProperty().name();
     const QString texto = editor->property(propiedad.constData()).toString();
-    if (texto == index.data(Qt::EditRole).toString())
+    // The mapper hands over every editor at once: one the user did not touch gives nothing,
+    // so that another program's change to its column survives; one the user typed into gives
+    // its text, also when it is the text shown.
+    auto *linea = qobject_cast<QLineEdit *>(editor);
+    if (auto *lista = qobject_cast<QComboBox *>(editor))
+        linea = lista->lineEdit();
+    if (texto == index.data(Qt::EditRole).toString() && !(linea && linea->isModified()))
         return;
     if (!model->setData(index, texto, Qt::EditRole))
         setEditorData(editor, index);
+    else if (linea)
+        linea->setModified(false);
 }
 
 // =======================================================================================

@@ -185,6 +185,12 @@ void TTabla::AbreInterno() {
     if (clave.size() != pk.count())
         clave.clear();
     const bool clavePrimaria = !clave.isEmpty();
+    // SQLite fills an empty INTEGER PRIMARY KEY with the row's id, and tells which.
+    const TColumnaBD *columnaClave =
+        clave.size() == 1 ? buscaColumna(campos[clave.front()].Columna) : nullptr;
+    const bool claveRowid = db.driverName() == QLatin1String("QSQLITE") && columnaClave &&
+                            columnaClave->Tipo.compare(QLatin1String("INTEGER"),
+                                                       Qt::CaseInsensitive) == 0;
     if (clave.isEmpty())
         clave = leidos;
 
@@ -202,6 +208,7 @@ void TTabla::AbreInterno() {
     FCampos = campos;
     FCamposClave = clave;
     FClavePrimaria = clavePrimaria;
+    FClaveRowid = claveRowid;
     FFilas = std::move(filas);
     FEstado = TEstadoTabla::Navegando;
     FModificado = false;
@@ -442,8 +449,17 @@ void TTabla::Post() {
     TFila escrita = f;
     Escrita(escrita);
     std::vector<TFila> releida;
-    auto relee = [&] {
+    auto relee = [&](const QVariant &idInsertado) {
         releida.clear();
+        // A key left empty that the engine filled in is the row's key now.
+        if (FClaveRowid && !Nulo(idInsertado)) {
+            const int k = FCamposClave.front();
+            if (Nulo(escrita.Valores[k])) {
+                escrita.Valores[k] = escrita.Originales[k] =
+                    ConvierteDesdeBD(FCampos[k], idInsertado);
+                escrita.Leidos[k] = idInsertado;
+            }
+        }
         if (FClavePrimaria)
             releida = LeeFilas(FCampos, SentenciaRelectura(Destino(), escrita.Leidos));
     };
@@ -558,7 +574,7 @@ void TTabla::ConEnlace(const std::function<void()> &operacion) {
     }
 }
 
-void TTabla::Escribe(const TSentencia &s, TAlcance alcance, const std::function<void()> &antes) {
+void TTabla::Escribe(const TSentencia &s, TAlcance alcance, const TAntesDeConfirmar &antes) {
     // The writer's own error goes through untouched: a failed commit is told apart.
     ConEnlace([&] { EjecutaEscritura(FConexion->BaseDatos(), s, alcance, antes); });
 }

@@ -140,7 +140,7 @@ private:
     // dropped the link; a failure is the table's error.
     void ConEnlace(const std::function<void()> &operacion);
     // Runs a write statement; a failure is the table's error. `antes` runs before the commit.
-    void Escribe(const TSentencia &s, TAlcance alcance, const std::function<void()> &antes = {});
+    void Escribe(const TSentencia &s, TAlcance alcance, const TAntesDeConfirmar &antes = {});
     // Reads the rows of the select (FSelect when none is given): each one's values as the
     // database gives them.
     std::vector<TFila> LeeFilas(const QVector<TCampo> &campos, const TSentencia &select = {});
@@ -156,6 +156,7 @@ private:
     QVector<TCampo> FCampos;
     QVector<int> FCamposClave; // primary key fields, or every data field when none
     bool FClavePrimaria = false; // FCamposClave is the primary key
+    bool FClaveRowid = false;    // and SQLite's row id, given to a row inserted without it
     std::vector<TFila> FFilas; // the snapshot
     QVector<int> FVista;       // rows shown, as indices into FFilas
     int FActual = -1;

@@ -335,6 +335,8 @@ void TFEnabler::EnlazaMedidorDeTanques() {
         const int cursor = editor->cursorPosition();
         const int fila = FMapeoGlobalSet->currentIndex();
         EdicionAutomatica(tabla, fila);
+        // Typed into or picked from: its value is given, even when it is the one shown.
+        editor->setModified(true);
         if (FMapeoGlobalSet->currentIndex() == fila || editor->text() == tecleado)
             return;
         if (editor == DBComboBox1->lineEdit())

@@ -630,6 +630,40 @@ TEST_P(Configuracion, ACharacterThatDoesNotFitWholeIsRefusedInTheEditors) {
               veintiocho + cara);
 }
 
+// What the user typed into one editor is written under the check of what was read, also
+// when it is the text shown; the other editor's column is left to whoever changed it.
+TEST_P(Configuracion, TankGaugeEditorsWriteWhatWasTypedAndOnlyThat) {
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
+        "update Global_Settings set Tank_gauge_pars = 'COM1' where Site_ID = 1")));
+    TFEnabler &w = Ventana();
+    ASSERT_EQ(w.DBEdit1->text(), QStringLiteral("COM1"));
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
+        "update Global_Settings set Tank_gauge_pars = 'otro' where Site_ID = 1")));
+    EscribeEnEditor(w.DBEdit1, QStringLiteral("COM1"));
+    Pulsa(w.DBNavigator7, TBotonNavegador::Post);
+    ASSERT_EQ(Mensajes().size(), 1);
+    EXPECT_THAT(Mensajes()[0].toStdString(), HasSubstr("Row cannot be located for updating"));
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_pars from Global_Settings where Site_ID = 1"))
+                  .toString(),
+              QStringLiteral("otro"));
+
+    // The edit's own navigator has no cancel: the table's.
+    dialogos.Vistos.clear();
+    dme->TGlobalSet->Cancel();
+    Pulsa(w.DBNavigator7, TBotonNavegador::Refresh);
+    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
+        "update Global_Settings set Tank_gauge_type = 6 where Site_ID = 1")));
+    EscribeEnEditor(w.DBEdit1, QStringLiteral("COM4"));
+    Pulsa(w.DBNavigator7, TBotonNavegador::Post);
+    EXPECT_THAT(Mensajes(), IsEmpty());
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_pars from Global_Settings where Site_ID = 1"))
+                  .toString(),
+              QStringLiteral("COM4"));
+    EXPECT_EQ(Valor(QStringLiteral("select Tank_gauge_type from Global_Settings where Site_ID = 1"))
+                  .toInt(),
+              6);
+}
+
 TEST_P(Configuracion, TablesThatDidNotOpenLeaveTheirControlsEmptyAndDisabled) {
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("drop table Tanks")));
     ASSERT_TRUE(base->Ejecuta(QStringLiteral("drop table Global_Settings")));

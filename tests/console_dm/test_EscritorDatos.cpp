@@ -410,3 +410,27 @@ TEST_F(EscrituraSqlite, ACommitRefusedWhileAnotherProgramReadsWritesNothingAndLe
     EXPECT_NO_THROW(t->Post()) << t->UltimoError().toStdString();
     EXPECT_EQ(Nombre(2), QStringLiteral("mio 2"));
 }
+
+// A pump posted without its number gets one from SQLite; the row then carries it, and is
+// found again by it.
+TEST_F(EscrituraSqlite, ARowInsertedWithoutItsKeyTakesTheOneTheEngineGaveIt) {
+    TTabla *t = dme->TPumps;
+    t->Append();
+    t->PonValor(QStringLiteral("Pump_Name"), QStringLiteral("nueva"));
+    ASSERT_NO_THROW(t->Post()) << t->UltimoError().toStdString();
+    const int id =
+        base->Valor(QStringLiteral("SELECT Pump_ID FROM Pumps WHERE Pump_Name = 'nueva'")).toInt();
+    ASSERT_GT(id, 4);
+    EXPECT_EQ(t->Valor(QStringLiteral("Pump_ID")).toInt(), id);
+
+    t->Edit();
+    t->PonValor(QStringLiteral("Pump_Name"), QStringLiteral("renombrada"));
+    ASSERT_NO_THROW(t->Post()) << t->UltimoError().toStdString();
+    EXPECT_EQ(base->Valor(QStringLiteral("SELECT Pump_Name FROM Pumps WHERE Pump_ID = %1").arg(id))
+                  .toString(),
+              QStringLiteral("renombrada"));
+    ASSERT_NO_THROW(t->Delete()) << t->UltimoError().toStdString();
+    EXPECT_EQ(base->Valor(QStringLiteral("SELECT COUNT(*) FROM Pumps WHERE Pump_ID = %1").arg(id))
+                  .toInt(),
+              0);
+}
