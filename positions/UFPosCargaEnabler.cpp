@@ -37,13 +37,11 @@ TFPosCargaEnabler::TFPosCargaEnabler(QWidget *AOwner, std::int16_t ANumero, std:
                                      std::int32_t AEstado, double AImporte, double AVolumen,
                                      TEnbSessionX *ASesion,
                                      TEnbPumpXStateChangeEvent AOnCambioEstado)
-    // 1. The base creation; this layout's changes and its menu follow at once.
-    : TFPosCarga(AOwner, AEstacion, ADato3, APosicion, ADato5, ADato6, AModo, AEstado, AImporte,
+    // 1. The base creation with this layout's changes (an ordinary caption bar, the system's
+    // window-text colour); its menu follows at once.
+    : TFPosCarga(TDiseno{TBorde::Sencillo, QApplication::palette().color(QPalette::WindowText)},
+                 AOwner, AEstacion, ADato3, APosicion, ADato5, ADato6, AModo, AEstado, AImporte,
                  AVolumen) {
-    PonBorde(TBorde::Sencillo);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    setPalette(pal);
     CreaMenuVentas();
 
     // 2.

@@ -17,13 +17,24 @@
 #include <qdrawutil.h>
 
 #include <exception>
-
-Q_DECLARE_METATYPE(TNotifyEvent)
+#include <vector>
 
 namespace {
 
-const char *const PropiedadOnClick = "OnClick";
-const char *const PropiedadConectado = "OnClickConectado";
+// A menu item's click handler lives in a child of the item, so that it goes with the item
+// and the item's signal always reaches the handler set last.
+class TManejadorClick : public QObject {
+public:
+    explicit TManejadorClick(QAction *Item) : QObject(Item) {}
+    TNotifyEvent Manejador;
+};
+
+TManejadorClick *ManejadorDe(const QAction *Item) {
+    for (QObject *hijo : Item->children())
+        if (auto *m = dynamic_cast<TManejadorClick *>(hijo))
+            return m;
+    return nullptr;
+}
 
 const int AnchoBorde = 3;
 const int AltoTituloHerramienta = 16;
@@ -56,13 +67,35 @@ QFont FuenteVentana() {
     return f;
 }
 
+// The size a label made like the windows' own takes for a text: every window shows the same
+// few names in the same font, so each is measured once and the size shared.
+struct TMedida {
+    QString Texto;
+    QFont Fuente;
+    const QStyle *Estilo;
+    QSize Tam;
+};
+
 // Refresca runs on every event: a label or box that already shows what it should is left
 // alone, since a new text is measured again and a new palette spreads to every child.
 void PonTextoAjustado(QLabel *Etiqueta, const QString &Texto) {
     if (Etiqueta->text() == Texto)
         return;
     Etiqueta->setText(Texto);
+    Etiqueta->ensurePolished();
+    static std::vector<TMedida> Medidas;
+    const QFont fuente = Etiqueta->font();
+    const QStyle *estilo = Etiqueta->style();
+    for (const TMedida &m : Medidas)
+        if (m.Estilo == estilo && m.Texto == Texto && m.Fuente == fuente) {
+            Etiqueta->resize(m.Tam);
+            return;
+        }
     Etiqueta->adjustSize();
+    // A change of font or style makes new entries; the names are few, so is the list.
+    if (Medidas.size() >= 64)
+        Medidas.clear();
+    Medidas.push_back({Texto, fuente, estilo, Etiqueta->size()});
 }
 
 void PonFondo(QWidget *w, const QColor &Color) {
@@ -82,18 +115,21 @@ void PonTextoBlanco(QWidget *w) {
 } // namespace
 
 void PonOnClick(QAction *Item, TNotifyEvent Manejador) {
-    Item->setProperty(PropiedadOnClick, QVariant::fromValue(std::move(Manejador)));
-    if (Item->property(PropiedadConectado).toBool())
-        return;
-    Item->setProperty(PropiedadConectado, true);
-    QObject::connect(Item, &QAction::triggered, Item, [Item] {
-        if (const TNotifyEvent h = LeeOnClick(Item))
-            h(Item);
-    });
+    TManejadorClick *m = ManejadorDe(Item);
+    if (!m) {
+        m = new TManejadorClick(Item);
+        QObject::connect(Item, &QAction::triggered, m, [Item, m] {
+            // Through a copy: the handler may give the item another one while it runs.
+            if (const TNotifyEvent h = m->Manejador)
+                h(Item);
+        });
+    }
+    m->Manejador = std::move(Manejador);
 }
 
 TNotifyEvent LeeOnClick(const QAction *Item) {
-    return Item->property(PropiedadOnClick).value<TNotifyEvent>();
+    const TManejadorClick *m = ManejadorDe(Item);
+    return m ? m->Manejador : TNotifyEvent();
 }
 
 QPoint PosicionEnRejilla(std::int32_t Posicion, int AnchoPadre, int Ancho, int Alto) {
@@ -136,18 +172,26 @@ TFPosCarga::TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADa
                        std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6,
                        TModoPosicion AModo, TEstadoPosicion AEstado, double AImporte,
                        double AVolumen)
+    : TFPosCarga(TDiseno(), AOwner, AEstacion, ADato3, APosicion, ADato5, ADato6, AModo, AEstado,
+                 AImporte, AVolumen) {}
+
+TFPosCarga::TFPosCarga(const TDiseno &Diseno, QWidget *AOwner, std::int32_t AEstacion,
+                       std::int32_t ADato3, std::int32_t APosicion, std::int32_t ADato5,
+                       std::int32_t ADato6, TModoPosicion AModo, TEstadoPosicion AEstado,
+                       double AImporte, double AVolumen)
     : QWidget(AOwner) {
-    // 1. The window from its layout; 2. the owner is the parent (QWidget(AOwner) above).
+    // 1. The window from its layout, a derived window's changes included; 2. the owner is
+    // the parent (QWidget(AOwner) above).
     setWindowTitle(QStringLiteral("Posicion de Carga"));
     setFont(FuenteVentana());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 128));
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, Diseno.Texto);
     setPalette(pal);
     setAutoFillBackground(true);
     CreaMenu();
     CreaCuadros();
-    PonBorde(TBorde::Herramienta);
+    PonBorde(Diseno.Borde);
     resize(119 + 2 * AnchoBorde, 155 + 2 * AnchoBorde + AltoTitulo());
 
     // 3.
@@ -213,9 +257,13 @@ void TFPosCarga::CreaCuadros() {
     auto *disposicion = new QVBoxLayout(this);
     disposicion->setSpacing(0);
 
+    // The boxes keep white text of their own, whatever text colour the window takes; their
+    // labels, made after it, take it from them.
     GBModo = new QGroupBox(QStringLiteral("Modo"), this);
     GBModo->setObjectName(QStringLiteral("GBModo"));
     GBModo->setFixedHeight(41);
+    PonTextoBlanco(GBModo);
+    GBModo->setAutoFillBackground(true);
     LblModo = new QLabel(GBModo);
     LblModo->setObjectName(QStringLiteral("LblModo"));
     LblModo->move(8, 17);
@@ -223,16 +271,11 @@ void TFPosCarga::CreaCuadros() {
     GBEstado = new QGroupBox(QStringLiteral("Estado"), this);
     GBEstado->setObjectName(QStringLiteral("GBEstado"));
     GBEstado->setFixedHeight(40);
+    PonTextoBlanco(GBEstado);
+    GBEstado->setAutoFillBackground(true);
     LblEstado = new QLabel(GBEstado);
     LblEstado->setObjectName(QStringLiteral("LblEstado"));
     LblEstado->move(8, 16);
-
-    // The boxes keep white text of their own, whatever text colour the window takes.
-    for (QWidget *w : {static_cast<QWidget *>(GBModo), static_cast<QWidget *>(LblModo),
-                       static_cast<QWidget *>(GBEstado), static_cast<QWidget *>(LblEstado)})
-        PonTextoBlanco(w);
-    GBModo->setAutoFillBackground(true);
-    GBEstado->setAutoFillBackground(true);
 
     ImageList1 = new TListaImagenes(this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
@@ -368,20 +411,22 @@ void TFPosCarga::GrabaBitacora(const QString &Linea) {
 void TFPosCarga::AgregaMenu(QMenu *Menu) {
     PUMPosCarga->addSeparator();
     for (QAction *fuente : Menu->actions()) {
+        // Each copy is made whole before it joins the menu, which is told of every change
+        // to an item it holds. Its tag is the count of items once it has joined.
         auto *copia = new QAction(PUMPosCarga);
-        PUMPosCarga->addAction(copia);
         copia->setText(fuente->text());
         // A separator's caption is its line: the copy is a line too, not a blank item.
         copia->setSeparator(fuente->isSeparator());
-        copia->setData(static_cast<int>(PUMPosCarga->actions().size()));
-        if (copia->isSeparator())
-            continue;
-        if (TNotifyEvent manejador = LeeOnClick(fuente))
-            PonOnClick(copia, std::move(manejador));
-        else
-            // An item wired the plain Qt way: the copy raises the source's signal, so its
-            // handler runs whatever the source's enabled state, and no mark of it moves.
-            connect(copia, &QAction::triggered, fuente, &QAction::triggered);
+        copia->setData(static_cast<int>(PUMPosCarga->actions().size()) + 1);
+        if (!copia->isSeparator()) {
+            if (TNotifyEvent manejador = LeeOnClick(fuente))
+                PonOnClick(copia, std::move(manejador));
+            else
+                // An item wired the plain Qt way: the copy raises the source's signal, so its
+                // handler runs whatever the source's enabled state, and no mark of it moves.
+                connect(copia, &QAction::triggered, fuente, &QAction::triggered);
+        }
+        PUMPosCarga->addAction(copia);
     }
 }
 

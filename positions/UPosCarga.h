@@ -5,6 +5,7 @@
 #include "positions/UImagenes.h"
 #include "support/UtilAutorizaciones.h"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -95,7 +96,17 @@ public:
 
 protected:
     enum class TBorde { Herramienta, Sencillo };
-    // Window frame of the layout: a tool-window caption bar or an ordinary one.
+    // What a derived window's layout changes in this one: its frame (a tool-window caption
+    // bar or an ordinary one) and the colour of its own text. Built in from the start, so
+    // that nothing is laid out, coloured or measured twice.
+    struct TDiseno {
+        TBorde Borde = TBorde::Herramienta;
+        QColor Texto = Qt::white;
+    };
+    TFPosCarga(const TDiseno &Diseno, QWidget *AOwner, std::int32_t AEstacion,
+               std::int32_t ADato3, std::int32_t APosicion, std::int32_t ADato5,
+               std::int32_t ADato6, TModoPosicion AModo, TEstadoPosicion AEstado,
+               double AImporte, double AVolumen);
     void PonBorde(TBorde Borde);
 
     void paintEvent(QPaintEvent *Evento) override;
