@@ -166,6 +166,37 @@ bool ColorDeModo(TModoPosicion Modo, QColor &Color) {
     }
 }
 
+void DibujaMarcoVentana(QPainter &Lienzo, const QRect &Marco, const QPalette &Paleta) {
+    const int x = Marco.x(), y = Marco.y(), w = Marco.width(), h = Marco.height();
+    if (w < 6 || h < 6 || Lienzo.device()->devicePixelRatio() != 1.0) {
+        // Sizes and scales where Qt's lines are not plain one-pixel runs.
+        qDrawWinPanel(&Lienzo, Marco, Paleta, false);
+        Lienzo.setPen(Paleta.color(QPalette::Button));
+        Lienzo.drawRect(Marco.adjusted(2, 2, -3, -3));
+        return;
+    }
+    // The same pixels as those lines, filled as rectangles: a line is drawn pixel by pixel.
+    auto linea = [&Lienzo](int x0, int y0, int ancho, int alto, const QColor &c) {
+        Lienzo.fillRect(QRect(x0, y0, ancho, alto), c);
+    };
+    const QColor claro = Paleta.color(QPalette::Light), sombra = Paleta.color(QPalette::Shadow);
+    const QColor medio = Paleta.color(QPalette::Midlight), oscuro = Paleta.color(QPalette::Dark);
+    const QColor boton = Paleta.color(QPalette::Button);
+    linea(x, y, w - 1, 1, claro);
+    linea(x, y + 1, 1, h - 2, claro);
+    linea(x, y + h - 1, w, 1, sombra);
+    linea(x + w - 1, y, 1, h - 1, sombra);
+    linea(x + 1, y + 1, w - 3, 1, medio);
+    linea(x + 1, y + 2, 1, h - 4, medio);
+    linea(x + 1, y + h - 2, w - 2, 1, oscuro);
+    linea(x + w - 2, y + 1, 1, h - 3, oscuro);
+    // The rectangle outline one pixel further in.
+    linea(x + 2, y + 2, w - 4, 1, boton);
+    linea(x + 2, y + h - 3, w - 4, 1, boton);
+    linea(x + 2, y + 3, 1, h - 6, boton);
+    linea(x + w - 3, y + 3, 1, h - 6, boton);
+}
+
 // ---------------------------------------------------------------------------------------
 
 TFPosCarga::TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADato3,
@@ -306,22 +337,30 @@ void TFPosCarga::paintEvent(QPaintEvent *) {
     // here, with no buttons, since a position window is neither closed nor resized.
     QPainter p(this);
     const QPalette sistema = QApplication::palette();
-    const QRect todo = rect();
-    qDrawWinPanel(&p, todo, sistema, false);
-    p.setPen(sistema.color(QPalette::Button));
-    p.drawRect(todo.adjusted(2, 2, -3, -3));
+    DibujaMarcoVentana(p, rect(), sistema);
 
     const QRect barra(AnchoBorde, AnchoBorde, width() - 2 * AnchoBorde, AltoTitulo() - 1);
     p.fillRect(barra, sistema.color(QPalette::Active, QPalette::Highlight));
     p.fillRect(QRect(barra.left(), barra.bottom() + 1, barra.width(), 1),
                sistema.color(QPalette::Button));
-    QFont f = font();
-    f.setBold(FBorde == TBorde::Sencillo);
-    p.setFont(f);
-    p.setPen(sistema.color(QPalette::Active, QPalette::HighlightedText));
     const QRect texto = barra.adjusted(3, 0, -2, 0);
-    p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, texto.width()));
+    const bool negrita = FBorde == TBorde::Sencillo;
+    if (FTitulo.Ancho != texto.width() || FTitulo.Negrita != negrita ||
+        FTitulo.Titulo != windowTitle() || FTitulo.Fuente != font()) {
+        FTitulo.Titulo = windowTitle();
+        FTitulo.Fuente = font();
+        FTitulo.Negrita = negrita;
+        FTitulo.Ancho = texto.width();
+        FTitulo.FuenteBarra = font();
+        FTitulo.FuenteBarra.setBold(negrita);
+        p.setFont(FTitulo.FuenteBarra);
+        FTitulo.Mostrado =
+            p.fontMetrics().elidedText(FTitulo.Titulo, Qt::ElideRight, FTitulo.Ancho);
+    } else {
+        p.setFont(FTitulo.FuenteBarra);
+    }
+    p.setPen(sistema.color(QPalette::Active, QPalette::HighlightedText));
+    p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft, FTitulo.Mostrado);
 }
 
 void TFPosCarga::showEvent(QShowEvent *Evento) {

@@ -6,6 +6,7 @@
 #include "support/UtilAutorizaciones.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 class QAction;
 class QGroupBox;
+class QPainter;
+class QPalette;
 class QLabel;
 class QMenu;
 class TEventoTelvo;
@@ -35,6 +38,10 @@ int ImagenDeEstado(TEstadoPosicion Estado);
 
 // Colour of the mode boxes for a mode; false when the mode keeps the colour it has.
 bool ColorDeModo(TModoPosicion Modo, QColor &Color);
+
+// The frame of a position window over `Marco`: a raised Windows panel in the colours of
+// `Paleta` (qDrawWinPanel's) with a line in its button colour just inside it.
+void DibujaMarcoVentana(QPainter &Lienzo, const QRect &Marco, const QPalette &Paleta);
 
 class TFPosCarga : public QWidget {
     Q_OBJECT
@@ -139,4 +146,14 @@ private:
     int AltoTitulo() const;
 
     TBorde FBorde = TBorde::Herramienta;
+    // The caption as last drawn: cutting the title to the bar measures it, so the cut is
+    // made again only when the title, the font or the bar changed.
+    struct TTitulo {
+        QString Titulo;
+        QFont Fuente;
+        bool Negrita = false;
+        int Ancho = -1;
+        QFont FuenteBarra;
+        QString Mostrado;
+    } FTitulo;
 };
