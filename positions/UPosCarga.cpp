@@ -98,16 +98,16 @@ void PonTextoAjustado(QLabel *Etiqueta, const QString &Texto) {
     Medidas.push_back({Texto, fuente, estilo, Etiqueta->size()});
 }
 
+// A mode box's colours: its ground, and white text of its own whatever text colour the
+// window takes (its label takes both from it). Set together: each new palette spreads.
 void PonFondo(QWidget *w, const QColor &Color) {
     QPalette p = w->palette();
-    if (p.isBrushSet(QPalette::Active, QPalette::Window) && p.color(QPalette::Window) == Color)
+    const bool puesto = p.isBrushSet(QPalette::Active, QPalette::Window) &&
+                        p.isBrushSet(QPalette::Active, QPalette::WindowText);
+    if (puesto && p.color(QPalette::Window) == Color &&
+        p.color(QPalette::WindowText) == QColor(Qt::white))
         return;
     p.setColor(QPalette::Window, Color);
-    w->setPalette(p);
-}
-
-void PonTextoBlanco(QWidget *w) {
-    QPalette p = w->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     w->setPalette(p);
 }
@@ -288,12 +288,10 @@ void TFPosCarga::CreaCuadros() {
     auto *disposicion = new QVBoxLayout(this);
     disposicion->setSpacing(0);
 
-    // The boxes keep white text of their own, whatever text colour the window takes; their
-    // labels, made after it, take it from them.
+    // The boxes take their colours, white text included, when Refresca first runs.
     GBModo = new QGroupBox(QStringLiteral("Modo"), this);
     GBModo->setObjectName(QStringLiteral("GBModo"));
     GBModo->setFixedHeight(41);
-    PonTextoBlanco(GBModo);
     GBModo->setAutoFillBackground(true);
     LblModo = new QLabel(GBModo);
     LblModo->setObjectName(QStringLiteral("LblModo"));
@@ -302,7 +300,6 @@ void TFPosCarga::CreaCuadros() {
     GBEstado = new QGroupBox(QStringLiteral("Estado"), this);
     GBEstado->setObjectName(QStringLiteral("GBEstado"));
     GBEstado->setFixedHeight(40);
-    PonTextoBlanco(GBEstado);
     GBEstado->setAutoFillBackground(true);
     LblEstado = new QLabel(GBEstado);
     LblEstado->setObjectName(QStringLiteral("LblEstado"));
@@ -390,9 +387,10 @@ void TFPosCarga::Refresca() {
     PonTextoAjustado(LblModo, TextoModo(FModo));
 
     QColor color;
-    if (ColorDeModo(FModo, color))
-        PonFondo(GBModo, color);
-    PonFondo(GBEstado, GBModo->palette().color(QPalette::Window));
+    if (!ColorDeModo(FModo, color))
+        color = GBModo->palette().color(QPalette::Window); // the colour it has
+    PonFondo(GBModo, color);
+    PonFondo(GBEstado, color);
 
     PonTextoAjustado(LblEstado, TextoEstado(FEstado));
 
