@@ -249,7 +249,8 @@ TFPosCarga::TFPosCarga(const TDiseno &Diseno, QWidget *AOwner, std::int32_t AEst
     FFinalizar = false;
 
     // The layout's window is visible: it shows as soon as its parent does.
-    setVisible(true);
+    if (Diseno.Mostrar)
+        setVisible(true);
 }
 
 void TFPosCarga::CreaMenu() {

@@ -105,10 +105,12 @@ protected:
     enum class TBorde { Herramienta, Sencillo };
     // What a derived window's layout changes in this one: its frame (a tool-window caption
     // bar or an ordinary one) and the colour of its own text. Built in from the start, so
-    // that nothing is laid out, coloured or measured twice.
+    // that nothing is laid out, coloured or measured twice. A derived window with
+    // components of its own shows itself once they are made (`Mostrar` false here).
     struct TDiseno {
         TBorde Borde = TBorde::Herramienta;
         QColor Texto = Qt::white;
+        bool Mostrar = true;
     };
     TFPosCarga(const TDiseno &Diseno, QWidget *AOwner, std::int32_t AEstacion,
                std::int32_t ADato3, std::int32_t APosicion, std::int32_t ADato5,
