@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
@@ -69,10 +71,11 @@ QFont FuenteVentana() {
 
 // The size a label made like the windows' own takes for a text: every window shows the same
 // few names in the same font, so each is measured once and the size shared.
+// A style that goes away leaves its entries matching nothing.
 struct TMedida {
     QString Texto;
     QFont Fuente;
-    const QStyle *Estilo;
+    QPointer<QStyle> Estilo;
     QSize Tam;
 };
 
@@ -85,7 +88,7 @@ void PonTextoAjustado(QLabel *Etiqueta, const QString &Texto) {
     Etiqueta->ensurePolished();
     static std::vector<TMedida> Medidas;
     const QFont fuente = Etiqueta->font();
-    const QStyle *estilo = Etiqueta->style();
+    QStyle *estilo = Etiqueta->style();
     for (const TMedida &m : Medidas)
         if (m.Estilo == estilo && m.Texto == Texto && m.Fuente == fuente) {
             Etiqueta->resize(m.Tam);

@@ -14,10 +14,10 @@
 
 class QAction;
 class QGroupBox;
-class QPainter;
-class QPalette;
 class QLabel;
 class QMenu;
+class QPainter;
+class QPalette;
 class TEventoTelvo;
 
 // The log sink: an operation bound to its object; the window does not own the object.

@@ -372,6 +372,27 @@ TEST_F(PosCarga, LaBarraMuestraElTituloDelMomento) {
     EXPECT_EQ(despues, nueva->grab().toImage());
 }
 
+// Each label takes the size adjustSize gives its text in its own font, whichever window
+// measured that name first: other names and other fonts are sized for themselves.
+TEST_F(PosCarga, LasEtiquetasTomanElTamanoDeSuTexto) {
+    auto *primera = Crea(1);
+    auto *segunda = Crea(2);
+    primera->CambiaEstado(7);
+    segunda->CambiaEstado(7);
+    QFont grande = segunda->font();
+    grande.setPixelSize(17);
+    segunda->setFont(grande);
+    segunda->CambiaEstado(2);
+    segunda->CambiaModo(3);
+    for (TPosPrueba *w : {primera, segunda})
+        for (const char *nombre : {"LblModo", "LblEstado"}) {
+            const QLabel *etiqueta = w->findChild<QLabel *>(nombre);
+            QLabel muestra(etiqueta->text(), etiqueta->parentWidget());
+            muestra.adjustSize();
+            EXPECT_EQ(etiqueta->size(), muestra.size()) << nombre << " " << w->Identificacion().toStdString();
+        }
+}
+
 TEST_F(PosCarga, ColocacionAlMostrarse) {
     const struct {
         int AnchoPadre;
