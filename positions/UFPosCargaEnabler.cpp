@@ -37,13 +37,12 @@ TFPosCargaEnabler::TFPosCargaEnabler(QWidget *AOwner, std::int16_t ANumero, std:
                                      std::int32_t AEstado, double AImporte, double AVolumen,
                                      TEnbSessionX *ASesion,
                                      TEnbPumpXStateChangeEvent AOnCambioEstado)
-    // 1. The base creation; this layout's changes and its menu follow at once.
-    : TFPosCarga(AOwner, AEstacion, ADato3, APosicion, ADato5, ADato6, AModo, AEstado, AImporte,
+    // 1. The base creation with this layout's changes (an ordinary caption bar, the system's
+    // window-text colour); its menu follows at once.
+    : TFPosCarga(TDiseno{TBorde::Sencillo, QApplication::palette().color(QPalette::WindowText),
+                         false},
+                 AOwner, AEstacion, ADato3, APosicion, ADato5, ADato6, AModo, AEstado, AImporte,
                  AVolumen) {
-    PonBorde(TBorde::Sencillo);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
-    setPalette(pal);
     CreaMenuVentas();
 
     // 2.
@@ -75,6 +74,8 @@ TFPosCargaEnabler::TFPosCargaEnabler(QWidget *AOwner, std::int16_t ANumero, std:
     FEnbPumpX->SetOnStateChangeEvent(std::move(AOnCambioEstado));
     // 13.
     Image1->hide();
+    // The layout's window is visible, and shows with all of its components.
+    setVisible(true);
 }
 
 void TFPosCargaEnabler::CreaMenuVentas() {

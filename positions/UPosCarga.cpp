@@ -12,18 +12,31 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <qdrawutil.h>
 
 #include <exception>
-
-Q_DECLARE_METATYPE(TNotifyEvent)
+#include <vector>
 
 namespace {
 
-const char *const PropiedadOnClick = "OnClick";
-const char *const PropiedadConectado = "OnClickConectado";
+// A menu item's click handler lives in a child of the item, so that it goes with the item
+// and the item's signal always reaches the handler set last.
+class TManejadorClick : public QObject {
+public:
+    explicit TManejadorClick(QAction *Item) : QObject(Item) {}
+    TNotifyEvent Manejador;
+};
+
+TManejadorClick *ManejadorDe(const QAction *Item) {
+    for (QObject *hijo : Item->children())
+        if (auto *m = dynamic_cast<TManejadorClick *>(hijo))
+            return m;
+    return nullptr;
+}
 
 const int AnchoBorde = 3;
 const int AltoTituloHerramienta = 16;
@@ -56,25 +69,48 @@ QFont FuenteVentana() {
     return f;
 }
 
+// The size a label made like the windows' own takes for a text: every window shows the same
+// few names in the same font, so each is measured once and the size shared.
+// A style that goes away leaves its entries matching nothing.
+struct TMedida {
+    QString Texto;
+    QFont Fuente;
+    QPointer<QStyle> Estilo;
+    QSize Tam;
+};
+
 // Refresca runs on every event: a label or box that already shows what it should is left
 // alone, since a new text is measured again and a new palette spreads to every child.
 void PonTextoAjustado(QLabel *Etiqueta, const QString &Texto) {
     if (Etiqueta->text() == Texto)
         return;
     Etiqueta->setText(Texto);
+    Etiqueta->ensurePolished();
+    static std::vector<TMedida> Medidas;
+    const QFont fuente = Etiqueta->font();
+    QStyle *estilo = Etiqueta->style();
+    for (const TMedida &m : Medidas)
+        if (m.Estilo == estilo && m.Texto == Texto && m.Fuente == fuente) {
+            Etiqueta->resize(m.Tam);
+            return;
+        }
     Etiqueta->adjustSize();
+    // A change of font or style makes new entries; the names are few, so is the list.
+    if (Medidas.size() >= 64)
+        Medidas.clear();
+    Medidas.push_back({Texto, fuente, estilo, Etiqueta->size()});
 }
 
+// A mode box's colours: its ground, and white text of its own whatever text colour the
+// window takes (its label takes both from it). Set together: each new palette spreads.
 void PonFondo(QWidget *w, const QColor &Color) {
     QPalette p = w->palette();
-    if (p.isBrushSet(QPalette::Active, QPalette::Window) && p.color(QPalette::Window) == Color)
+    const bool puesto = p.isBrushSet(QPalette::Active, QPalette::Window) &&
+                        p.isBrushSet(QPalette::Active, QPalette::WindowText);
+    if (puesto && p.color(QPalette::Window) == Color &&
+        p.color(QPalette::WindowText) == QColor(Qt::white))
         return;
     p.setColor(QPalette::Window, Color);
-    w->setPalette(p);
-}
-
-void PonTextoBlanco(QWidget *w) {
-    QPalette p = w->palette();
     p.setColor(QPalette::WindowText, Qt::white);
     w->setPalette(p);
 }
@@ -82,18 +118,21 @@ void PonTextoBlanco(QWidget *w) {
 } // namespace
 
 void PonOnClick(QAction *Item, TNotifyEvent Manejador) {
-    Item->setProperty(PropiedadOnClick, QVariant::fromValue(std::move(Manejador)));
-    if (Item->property(PropiedadConectado).toBool())
-        return;
-    Item->setProperty(PropiedadConectado, true);
-    QObject::connect(Item, &QAction::triggered, Item, [Item] {
-        if (const TNotifyEvent h = LeeOnClick(Item))
-            h(Item);
-    });
+    TManejadorClick *m = ManejadorDe(Item);
+    if (!m) {
+        m = new TManejadorClick(Item);
+        QObject::connect(Item, &QAction::triggered, m, [Item, m] {
+            // Through a copy: the handler may give the item another one while it runs.
+            if (const TNotifyEvent h = m->Manejador)
+                h(Item);
+        });
+    }
+    m->Manejador = std::move(Manejador);
 }
 
 TNotifyEvent LeeOnClick(const QAction *Item) {
-    return Item->property(PropiedadOnClick).value<TNotifyEvent>();
+    const TManejadorClick *m = ManejadorDe(Item);
+    return m ? m->Manejador : TNotifyEvent();
 }
 
 QPoint PosicionEnRejilla(std::int32_t Posicion, int AnchoPadre, int Ancho, int Alto) {
@@ -130,24 +169,63 @@ bool ColorDeModo(TModoPosicion Modo, QColor &Color) {
     }
 }
 
+void DibujaMarcoVentana(QPainter &Lienzo, const QRect &Marco, const QPalette &Paleta) {
+    const int x = Marco.x(), y = Marco.y(), w = Marco.width(), h = Marco.height();
+    if (w < 6 || h < 6 || Lienzo.device()->devicePixelRatio() != 1.0) {
+        // Sizes and scales where Qt's lines are not plain one-pixel runs.
+        qDrawWinPanel(&Lienzo, Marco, Paleta, false);
+        Lienzo.setPen(Paleta.color(QPalette::Button));
+        Lienzo.drawRect(Marco.adjusted(2, 2, -3, -3));
+        return;
+    }
+    // The same pixels as those lines, filled as rectangles: a line is drawn pixel by pixel.
+    auto linea = [&Lienzo](int x0, int y0, int ancho, int alto, const QColor &c) {
+        Lienzo.fillRect(QRect(x0, y0, ancho, alto), c);
+    };
+    const QColor claro = Paleta.color(QPalette::Light), sombra = Paleta.color(QPalette::Shadow);
+    const QColor medio = Paleta.color(QPalette::Midlight), oscuro = Paleta.color(QPalette::Dark);
+    const QColor boton = Paleta.color(QPalette::Button);
+    linea(x, y, w - 1, 1, claro);
+    linea(x, y + 1, 1, h - 2, claro);
+    linea(x, y + h - 1, w, 1, sombra);
+    linea(x + w - 1, y, 1, h - 1, sombra);
+    linea(x + 1, y + 1, w - 3, 1, medio);
+    linea(x + 1, y + 2, 1, h - 4, medio);
+    linea(x + 1, y + h - 2, w - 2, 1, oscuro);
+    linea(x + w - 2, y + 1, 1, h - 3, oscuro);
+    // The rectangle outline one pixel further in.
+    linea(x + 2, y + 2, w - 4, 1, boton);
+    linea(x + 2, y + h - 3, w - 4, 1, boton);
+    linea(x + 2, y + 3, 1, h - 6, boton);
+    linea(x + w - 3, y + 3, 1, h - 6, boton);
+}
+
 // ---------------------------------------------------------------------------------------
 
 TFPosCarga::TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADato3,
                        std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6,
                        TModoPosicion AModo, TEstadoPosicion AEstado, double AImporte,
                        double AVolumen)
+    : TFPosCarga(TDiseno(), AOwner, AEstacion, ADato3, APosicion, ADato5, ADato6, AModo, AEstado,
+                 AImporte, AVolumen) {}
+
+TFPosCarga::TFPosCarga(const TDiseno &Diseno, QWidget *AOwner, std::int32_t AEstacion,
+                       std::int32_t ADato3, std::int32_t APosicion, std::int32_t ADato5,
+                       std::int32_t ADato6, TModoPosicion AModo, TEstadoPosicion AEstado,
+                       double AImporte, double AVolumen)
     : QWidget(AOwner) {
-    // 1. The window from its layout; 2. the owner is the parent (QWidget(AOwner) above).
+    // 1. The window from its layout, a derived window's changes included; 2. the owner is
+    // the parent (QWidget(AOwner) above).
     setWindowTitle(QStringLiteral("Posicion de Carga"));
     setFont(FuenteVentana());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0, 0, 128));
-    pal.setColor(QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::WindowText, Diseno.Texto);
     setPalette(pal);
     setAutoFillBackground(true);
     CreaMenu();
     CreaCuadros();
-    PonBorde(TBorde::Herramienta);
+    PonBorde(Diseno.Borde);
     resize(119 + 2 * AnchoBorde, 155 + 2 * AnchoBorde + AltoTitulo());
 
     // 3.
@@ -174,7 +252,8 @@ TFPosCarga::TFPosCarga(QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADa
     FFinalizar = false;
 
     // The layout's window is visible: it shows as soon as its parent does.
-    setVisible(true);
+    if (Diseno.Mostrar)
+        setVisible(true);
 }
 
 void TFPosCarga::CreaMenu() {
@@ -213,9 +292,11 @@ void TFPosCarga::CreaCuadros() {
     auto *disposicion = new QVBoxLayout(this);
     disposicion->setSpacing(0);
 
+    // The boxes take their colours, white text included, when Refresca first runs.
     GBModo = new QGroupBox(QStringLiteral("Modo"), this);
     GBModo->setObjectName(QStringLiteral("GBModo"));
     GBModo->setFixedHeight(41);
+    GBModo->setAutoFillBackground(true);
     LblModo = new QLabel(GBModo);
     LblModo->setObjectName(QStringLiteral("LblModo"));
     LblModo->move(8, 17);
@@ -223,16 +304,10 @@ void TFPosCarga::CreaCuadros() {
     GBEstado = new QGroupBox(QStringLiteral("Estado"), this);
     GBEstado->setObjectName(QStringLiteral("GBEstado"));
     GBEstado->setFixedHeight(40);
+    GBEstado->setAutoFillBackground(true);
     LblEstado = new QLabel(GBEstado);
     LblEstado->setObjectName(QStringLiteral("LblEstado"));
     LblEstado->move(8, 16);
-
-    // The boxes keep white text of their own, whatever text colour the window takes.
-    for (QWidget *w : {static_cast<QWidget *>(GBModo), static_cast<QWidget *>(LblModo),
-                       static_cast<QWidget *>(GBEstado), static_cast<QWidget *>(LblEstado)})
-        PonTextoBlanco(w);
-    GBModo->setAutoFillBackground(true);
-    GBEstado->setAutoFillBackground(true);
 
     ImageList1 = new TListaImagenes(this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
@@ -263,22 +338,30 @@ void TFPosCarga::paintEvent(QPaintEvent *) {
     // here, with no buttons, since a position window is neither closed nor resized.
     QPainter p(this);
     const QPalette sistema = QApplication::palette();
-    const QRect todo = rect();
-    qDrawWinPanel(&p, todo, sistema, false);
-    p.setPen(sistema.color(QPalette::Button));
-    p.drawRect(todo.adjusted(2, 2, -3, -3));
+    DibujaMarcoVentana(p, rect(), sistema);
 
     const QRect barra(AnchoBorde, AnchoBorde, width() - 2 * AnchoBorde, AltoTitulo() - 1);
     p.fillRect(barra, sistema.color(QPalette::Active, QPalette::Highlight));
     p.fillRect(QRect(barra.left(), barra.bottom() + 1, barra.width(), 1),
                sistema.color(QPalette::Button));
-    QFont f = font();
-    f.setBold(FBorde == TBorde::Sencillo);
-    p.setFont(f);
-    p.setPen(sistema.color(QPalette::Active, QPalette::HighlightedText));
     const QRect texto = barra.adjusted(3, 0, -2, 0);
-    p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(windowTitle(), Qt::ElideRight, texto.width()));
+    const bool negrita = FBorde == TBorde::Sencillo;
+    if (FTitulo.Ancho != texto.width() || FTitulo.Negrita != negrita ||
+        FTitulo.Titulo != windowTitle() || FTitulo.Fuente != font()) {
+        FTitulo.Titulo = windowTitle();
+        FTitulo.Fuente = font();
+        FTitulo.Negrita = negrita;
+        FTitulo.Ancho = texto.width();
+        FTitulo.FuenteBarra = font();
+        FTitulo.FuenteBarra.setBold(negrita);
+        p.setFont(FTitulo.FuenteBarra);
+        FTitulo.Mostrado =
+            p.fontMetrics().elidedText(FTitulo.Titulo, Qt::ElideRight, FTitulo.Ancho);
+    } else {
+        p.setFont(FTitulo.FuenteBarra);
+    }
+    p.setPen(sistema.color(QPalette::Active, QPalette::HighlightedText));
+    p.drawText(texto, Qt::AlignVCenter | Qt::AlignLeft, FTitulo.Mostrado);
 }
 
 void TFPosCarga::showEvent(QShowEvent *Evento) {
@@ -308,9 +391,10 @@ void TFPosCarga::Refresca() {
     PonTextoAjustado(LblModo, TextoModo(FModo));
 
     QColor color;
-    if (ColorDeModo(FModo, color))
-        PonFondo(GBModo, color);
-    PonFondo(GBEstado, GBModo->palette().color(QPalette::Window));
+    if (!ColorDeModo(FModo, color))
+        color = GBModo->palette().color(QPalette::Window); // the colour it has
+    PonFondo(GBModo, color);
+    PonFondo(GBEstado, color);
 
     PonTextoAjustado(LblEstado, TextoEstado(FEstado));
 
@@ -368,20 +452,22 @@ void TFPosCarga::GrabaBitacora(const QString &Linea) {
 void TFPosCarga::AgregaMenu(QMenu *Menu) {
     PUMPosCarga->addSeparator();
     for (QAction *fuente : Menu->actions()) {
+        // Each copy is made whole before it joins the menu, which is told of every change
+        // to an item it holds. Its tag is the count of items once it has joined.
         auto *copia = new QAction(PUMPosCarga);
-        PUMPosCarga->addAction(copia);
         copia->setText(fuente->text());
         // A separator's caption is its line: the copy is a line too, not a blank item.
         copia->setSeparator(fuente->isSeparator());
-        copia->setData(static_cast<int>(PUMPosCarga->actions().size()));
-        if (copia->isSeparator())
-            continue;
-        if (TNotifyEvent manejador = LeeOnClick(fuente))
-            PonOnClick(copia, std::move(manejador));
-        else
-            // An item wired the plain Qt way: the copy raises the source's signal, so its
-            // handler runs whatever the source's enabled state, and no mark of it moves.
-            connect(copia, &QAction::triggered, fuente, &QAction::triggered);
+        copia->setData(static_cast<int>(PUMPosCarga->actions().size()) + 1);
+        if (!copia->isSeparator()) {
+            if (TNotifyEvent manejador = LeeOnClick(fuente))
+                PonOnClick(copia, std::move(manejador));
+            else
+                // An item wired the plain Qt way: the copy raises the source's signal, so its
+                // handler runs whatever the source's enabled state, and no mark of it moves.
+                connect(copia, &QAction::triggered, fuente, &QAction::triggered);
+        }
+        PUMPosCarga->addAction(copia);
     }
 }
 

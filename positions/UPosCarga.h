@@ -5,6 +5,8 @@
 #include "positions/UImagenes.h"
 #include "support/UtilAutorizaciones.h"
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -14,6 +16,8 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPainter;
+class QPalette;
 class TEventoTelvo;
 
 // The log sink: an operation bound to its object; the window does not own the object.
@@ -34,6 +38,10 @@ int ImagenDeEstado(TEstadoPosicion Estado);
 
 // Colour of the mode boxes for a mode; false when the mode keeps the colour it has.
 bool ColorDeModo(TModoPosicion Modo, QColor &Color);
+
+// The frame of a position window over `Marco`: a raised Windows panel in the colours of
+// `Paleta` (qDrawWinPanel's) with a line in its button colour just inside it.
+void DibujaMarcoVentana(QPainter &Lienzo, const QRect &Marco, const QPalette &Paleta);
 
 class TFPosCarga : public QWidget {
     Q_OBJECT
@@ -95,7 +103,19 @@ public:
 
 protected:
     enum class TBorde { Herramienta, Sencillo };
-    // Window frame of the layout: a tool-window caption bar or an ordinary one.
+    // What a derived window's layout changes in this one: its frame (a tool-window caption
+    // bar or an ordinary one) and the colour of its own text. Built in from the start, so
+    // that nothing is laid out, coloured or measured twice. A derived window with
+    // components of its own shows itself once they are made (`Mostrar` false here).
+    struct TDiseno {
+        TBorde Borde = TBorde::Herramienta;
+        QColor Texto = Qt::white;
+        bool Mostrar = true;
+    };
+    TFPosCarga(const TDiseno &Diseno, QWidget *AOwner, std::int32_t AEstacion,
+               std::int32_t ADato3, std::int32_t APosicion, std::int32_t ADato5,
+               std::int32_t ADato6, TModoPosicion AModo, TEstadoPosicion AEstado,
+               double AImporte, double AVolumen);
     void PonBorde(TBorde Borde);
 
     void paintEvent(QPaintEvent *Evento) override;
@@ -128,4 +148,14 @@ private:
     int AltoTitulo() const;
 
     TBorde FBorde = TBorde::Herramienta;
+    // The caption as last drawn: cutting the title to the bar measures it, so the cut is
+    // made again only when the title, the font or the bar changed.
+    struct TTitulo {
+        QString Titulo;
+        QFont Fuente;
+        bool Negrita = false;
+        int Ancho = -1;
+        QFont FuenteBarra;
+        QString Mostrado;
+    } FTitulo;
 };

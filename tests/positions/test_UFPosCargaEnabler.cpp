@@ -185,6 +185,18 @@ TEST_F(PosEnabler, CreacionEnSuOrden) {
     EXPECT_EQ(w->FEstado, 1);
 }
 
+// Made under a parent already on screen, the window is on screen as soon as it exists: the
+// pump control in place, the picture hidden, and the window placed in its parent's grid.
+TEST_F(PosEnabler, BajoUnPadreVisibleSeMuestraCompleta) {
+    Padre.show();
+    auto *w = Crea(4, 1, 8);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->FEnbPumpX->isVisible());
+    EXPECT_FALSE(w->Image1->isVisible());
+    EXPECT_EQ(w->pos(), QPoint(120, 200)); // position 8 of 6 columns
+    EXPECT_EQ(w->FEnbPumpX->geometry().top(), w->GBEstado->geometry().bottom() + 1);
+}
+
 TEST_F(PosEnabler, SinSesionLaCreacionFalla) {
     EXPECT_THROW(new TPrueba(&Padre, 1, 1, 1, 1, 1, 2, 4, 1, 1.0, 1.0, nullptr, {}), EOleError);
 }

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
+#include <qdrawutil.h>
 
 #include <functional>
 #include <memory>
@@ -322,6 +323,74 @@ TEST_F(PosCarga, ImagenDelEstado) {
             EXPECT_EQ(igual, n == esperada[e]) << "estado " << e << " imagen " << n;
         }
     }
+}
+
+// The frame is drawn as filled runs; its pixels are those of Qt's raised Windows panel with
+// a button-coloured rectangle inside, at the window's own size, off the origin, and at the
+// small sizes where the lines shrink or vanish.
+TEST(MarcoVentana, LosPixelesDelPanelDeWindows) {
+    QPalette paleta;
+    const QPalette::ColorRole papeles[] = {QPalette::Light, QPalette::Shadow, QPalette::Midlight,
+                                           QPalette::Dark, QPalette::Button, QPalette::Mid};
+    int n = 0;
+    for (QPalette::ColorRole papel : papeles) {
+        ++n;
+        paleta.setColor(papel, QColor(n * 40, 250 - n * 30, n * 17));
+    }
+    const QSize tamanos[] = {{120, 200}, {6, 6}, {7, 9}, {9, 7}, {5, 8}, {8, 5}, {3, 3}, {40, 6}};
+    for (const QSize &tam : tamanos)
+        for (const QPoint &en : {QPoint(0, 0), QPoint(3, 2)}) {
+            QImage propia(130, 210, QImage::Format_RGB32), deQt(propia.size(), propia.format());
+            propia.fill(Qt::gray);
+            deQt.fill(Qt::gray);
+            const QRect marco(en, tam);
+            {
+                QPainter p(&propia);
+                DibujaMarcoVentana(p, marco, paleta);
+            }
+            {
+                QPainter p(&deQt);
+                qDrawWinPanel(&p, marco, paleta, false);
+                p.setPen(paleta.color(QPalette::Button));
+                p.drawRect(marco.adjusted(2, 2, -3, -3));
+            }
+            EXPECT_EQ(propia, deQt) << tam.width() << "x" << tam.height() << " at " << en.x();
+        }
+}
+
+// The caption bar shows the title of the moment: a window whose title changed after it was
+// painted looks like a window that had that title from the start.
+TEST_F(PosCarga, LaBarraMuestraElTituloDelMomento) {
+    const QString largo = QStringLiteral("Un titulo demasiado largo para la barra");
+    auto *vista = Crea();
+    const QImage antes = vista->grab().toImage();
+    vista->setWindowTitle(largo);
+    const QImage despues = vista->grab().toImage();
+    auto *nueva = Crea();
+    nueva->setWindowTitle(largo);
+    EXPECT_NE(despues, antes);
+    EXPECT_EQ(despues, nueva->grab().toImage());
+}
+
+// Each label takes the size adjustSize gives its text in its own font, whichever window
+// measured that name first: other names and other fonts are sized for themselves.
+TEST_F(PosCarga, LasEtiquetasTomanElTamanoDeSuTexto) {
+    auto *primera = Crea(1);
+    auto *segunda = Crea(2);
+    primera->CambiaEstado(7);
+    segunda->CambiaEstado(7);
+    QFont grande = segunda->font();
+    grande.setPixelSize(17);
+    segunda->setFont(grande);
+    segunda->CambiaEstado(2);
+    segunda->CambiaModo(3);
+    for (TPosPrueba *w : {primera, segunda})
+        for (const char *nombre : {"LblModo", "LblEstado"}) {
+            const QLabel *etiqueta = w->findChild<QLabel *>(nombre);
+            QLabel muestra(etiqueta->text(), etiqueta->parentWidget());
+            muestra.adjustSize();
+            EXPECT_EQ(etiqueta->size(), muestra.size()) << nombre << " " << w->Identificacion().toStdString();
+        }
 }
 
 TEST_F(PosCarga, ColocacionAlMostrarse) {
