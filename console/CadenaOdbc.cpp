@@ -13,8 +13,7 @@ QString Braces(const QString &valor) {
 QString ValorOdbc(const QString &valor) {
     const bool sintaxis = valor.contains(QLatin1Char(';')) || valor.contains(QLatin1Char('{')) ||
                           valor.contains(QLatin1Char('}')) || valor.contains(QLatin1Char('='));
-    const bool blancos =
-        !valor.isEmpty() && (valor.front().isSpace() || valor.back().isSpace());
+    const bool blancos = !valor.isEmpty() && (valor.front().isSpace() || valor.back().isSpace());
     return sintaxis || blancos ? Braces(valor) : valor;
 }
 

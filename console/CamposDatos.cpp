@@ -83,7 +83,7 @@ int CorteSinPartir(const QString &texto, int largo) {
     if (largo <= 0 || largo >= texto.size())
         return std::max(0, std::min<int>(largo, texto.size()));
     return texto.at(largo - 1).isHighSurrogate() && texto.at(largo).isLowSurrogate() ? largo - 1
-                                                                                   : largo;
+                                                                                     : largo;
 }
 
 QVariant ConvierteDesdeBD(const TCampo &campo, const QVariant &valor) {
@@ -177,8 +177,8 @@ QVariant ConvierteValor(const TCampo &campo, const QVariant &valor) {
         QString t = valor.toString();
         // Half a surrogate pair would reach the database as invalid text.
         if (!QStringView(t).isValidUtf16())
-            rechaza(QStringLiteral("'%1' is not a valid value for field '%2'")
-                        .arg(t, campo.Nombre));
+            rechaza(
+                QStringLiteral("'%1' is not a valid value for field '%2'").arg(t, campo.Nombre));
         if (campo.Tamano > 0 && t.size() > campo.Tamano) {
             if (CorteSinPartir(t, campo.Tamano) != campo.Tamano)
                 rechaza(TextoDemasiadoLargo(campo, t));

@@ -14,9 +14,8 @@ void TFuenteDatos::RegistraPendiente(QObject *control, TVolcado volcado) {
         return;
     FPendientes.append({control, std::move(volcado)});
     connect(control, &QObject::destroyed, this, [this, control] {
-        FPendientes.removeIf([control](const TPendiente &p) {
-            return p.Control.isNull() || p.Control == control;
-        });
+        FPendientes.removeIf(
+            [control](const TPendiente &p) { return p.Control.isNull() || p.Control == control; });
     });
 }
 

@@ -188,9 +188,9 @@ void TTabla::AbreInterno() {
     // SQLite fills an empty INTEGER PRIMARY KEY with the row's id, and tells which.
     const TColumnaBD *columnaClave =
         clave.size() == 1 ? buscaColumna(campos[clave.front()].Columna) : nullptr;
-    const bool claveRowid = db.driverName() == QLatin1String("QSQLITE") && columnaClave &&
-                            columnaClave->Tipo.compare(QLatin1String("INTEGER"),
-                                                       Qt::CaseInsensitive) == 0;
+    const bool claveRowid =
+        db.driverName() == QLatin1String("QSQLITE") && columnaClave &&
+        columnaClave->Tipo.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
     if (clave.isEmpty())
         clave = leidos;
 

@@ -154,11 +154,11 @@ private:
     QString FSelect;    // reads the rows, fields in order
     bool FListaDeclarada = false;
     QVector<TCampo> FCampos;
-    QVector<int> FCamposClave; // primary key fields, or every data field when none
+    QVector<int> FCamposClave;   // primary key fields, or every data field when none
     bool FClavePrimaria = false; // FCamposClave is the primary key
     bool FClaveRowid = false;    // and SQLite's row id, given to a row inserted without it
-    std::vector<TFila> FFilas; // the snapshot
-    QVector<int> FVista;       // rows shown, as indices into FFilas
+    std::vector<TFila> FFilas;   // the snapshot
+    QVector<int> FVista;         // rows shown, as indices into FFilas
     int FActual = -1;
     TEstadoTabla FEstado = TEstadoTabla::Inactiva;
     bool FModificado = false;

@@ -39,10 +39,9 @@ bool HayEntradaAbierta(const QString &usuario) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return false;
-    const QDBusMessage duenio =
-        Llama(bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-              QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"),
-              {ServicioSecretos});
+    const QDBusMessage duenio = Llama(
+        bus, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"), {ServicioSecretos});
     if (duenio.type() != QDBusMessage::ReplyMessage || duenio.arguments().isEmpty() ||
         !duenio.arguments().constFirst().toBool())
         return false;

@@ -39,10 +39,10 @@ TFPosCargaEnabler::TFPosCargaEnabler(QWidget *AOwner, std::int16_t ANumero, std:
                                      TEnbPumpXStateChangeEvent AOnCambioEstado)
     // 1. The base creation with this layout's changes (an ordinary caption bar, the system's
     // window-text colour); its menu follows at once.
-    : TFPosCarga(TDiseno{TBorde::Sencillo, QApplication::palette().color(QPalette::WindowText),
-                         false},
-                 AOwner, AEstacion, ADato3, APosicion, ADato5, ADato6, AModo, AEstado, AImporte,
-                 AVolumen) {
+    : TFPosCarga(
+          TDiseno{TBorde::Sencillo, QApplication::palette().color(QPalette::WindowText), false},
+          AOwner, AEstacion, ADato3, APosicion, ADato5, ADato6, AModo, AEstado, AImporte,
+          AVolumen) {
     CreaMenuVentas();
 
     // 2.

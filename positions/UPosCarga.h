@@ -112,10 +112,9 @@ protected:
         QColor Texto = Qt::white;
         bool Mostrar = true;
     };
-    TFPosCarga(const TDiseno &Diseno, QWidget *AOwner, std::int32_t AEstacion,
-               std::int32_t ADato3, std::int32_t APosicion, std::int32_t ADato5,
-               std::int32_t ADato6, TModoPosicion AModo, TEstadoPosicion AEstado,
-               double AImporte, double AVolumen);
+    TFPosCarga(const TDiseno &Diseno, QWidget *AOwner, std::int32_t AEstacion, std::int32_t ADato3,
+               std::int32_t APosicion, std::int32_t ADato5, std::int32_t ADato6,
+               TModoPosicion AModo, TEstadoPosicion AEstado, double AImporte, double AVolumen);
     void PonBorde(TBorde Borde);
 
     void paintEvent(QPaintEvent *Evento) override;

@@ -111,30 +111,13 @@ TAjustesBD Ajustes(int puertos) {
     return a;
 }
 
-const char *const TablasBD[] = {"Loops",  "Pump_Protocol", "Pumps", "Pump_Type",      "Hoses",
-                                "Grades", "Price_Levels",  "Tanks", "Global_Settings"};
-
 void BM_LecturaPlana(benchmark::State &state) {
     const QString archivo = Estacion(10).Archivo;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plana"));
     db.setDatabaseName(archivo);
     db.open();
     for (auto _ : state) {
-        std::size_t filas = 0;
-        for (const char *tabla : TablasBD) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(QStringLiteral("select * from %1").arg(QLatin1String(tabla)));
-            const int columnas = q.record().count();
-            std::vector<QVector<QVariant>> datos;
-            while (q.next()) {
-                QVector<QVariant> fila(columnas);
-                for (int i = 0; i < columnas; ++i)
-                    fila[i] = q.value(i);
-                datos.push_back(std::move(fila));
-            }
-            filas += datos.size();
-        }
+        const std::size_t filas = LecturaPlana(db);
         benchmark::DoNotOptimize(filas);
         state.counters["rows"] = static_cast<double>(filas);
     }
@@ -209,12 +192,4 @@ BENCHMARK(BM_LecturaLookups)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return EjecutaBancos(argc, argv); }

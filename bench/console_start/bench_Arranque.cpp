@@ -99,8 +99,8 @@ void BM_ArranqueConsola(benchmark::State &state) {
         QElapsedTimer reloj;
         reloj.start();
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        ConexionControlador);
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConexionControlador);
             db.setDatabaseName(ajustes.Archivo);
             db.open();
         }
@@ -126,9 +126,6 @@ void BM_ArranqueConsola(benchmark::State &state) {
         state.SkipWithError("the start-up reported errors");
 }
 
-const char *const TablasBD[] = {"Loops",  "Pump_Protocol", "Pumps", "Pump_Type",      "Hoses",
-                                "Grades", "Price_Levels",  "Tanks", "Global_Settings"};
-
 // The floor: the same rows read into memory and a window of the same shape shown.
 void BM_ArranqueDesnudo(benchmark::State &state) {
     const QString archivo = Estacion().Archivo;
@@ -141,20 +138,7 @@ void BM_ArranqueDesnudo(benchmark::State &state) {
                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plana"));
             db.setDatabaseName(archivo);
             db.open();
-            for (const char *tabla : TablasBD) {
-                QSqlQuery q(db);
-                q.setForwardOnly(true);
-                q.exec(QStringLiteral("select * from %1").arg(QLatin1String(tabla)));
-                const int columnas = q.record().count();
-                std::vector<QVector<QVariant>> datos;
-                while (q.next()) {
-                    QVector<QVariant> fila(columnas);
-                    for (int i = 0; i < columnas; ++i)
-                        fila[i] = q.value(i);
-                    datos.push_back(std::move(fila));
-                }
-                filas += datos.size();
-            }
+            filas = LecturaPlana(db);
         }
         auto ventana = std::make_unique<QMainWindow>();
         ventana->resize(794, 637);
@@ -192,12 +176,4 @@ BENCHMARK(BM_ArranqueConsola)
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return EjecutaBancos(argc, argv); }

@@ -633,12 +633,12 @@ TEST_P(Configuracion, ACharacterThatDoesNotFitWholeIsRefusedInTheEditors) {
 // What the user typed into one editor is written under the check of what was read, also
 // when it is the text shown; the other editor's column is left to whoever changed it.
 TEST_P(Configuracion, TankGaugeEditorsWriteWhatWasTypedAndOnlyThat) {
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
-        "update Global_Settings set Tank_gauge_pars = 'COM1' where Site_ID = 1")));
+    ASSERT_TRUE(base->Ejecuta(
+        QStringLiteral("update Global_Settings set Tank_gauge_pars = 'COM1' where Site_ID = 1")));
     TFEnabler &w = Ventana();
     ASSERT_EQ(w.DBEdit1->text(), QStringLiteral("COM1"));
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
-        "update Global_Settings set Tank_gauge_pars = 'otro' where Site_ID = 1")));
+    ASSERT_TRUE(base->Ejecuta(
+        QStringLiteral("update Global_Settings set Tank_gauge_pars = 'otro' where Site_ID = 1")));
     EscribeEnEditor(w.DBEdit1, QStringLiteral("COM1"));
     Pulsa(w.DBNavigator7, TBotonNavegador::Post);
     ASSERT_EQ(Mensajes().size(), 1);
@@ -651,8 +651,8 @@ TEST_P(Configuracion, TankGaugeEditorsWriteWhatWasTypedAndOnlyThat) {
     dialogos.Vistos.clear();
     dme->TGlobalSet->Cancel();
     Pulsa(w.DBNavigator7, TBotonNavegador::Refresh);
-    ASSERT_TRUE(base->Ejecuta(QStringLiteral(
-        "update Global_Settings set Tank_gauge_type = 6 where Site_ID = 1")));
+    ASSERT_TRUE(base->Ejecuta(
+        QStringLiteral("update Global_Settings set Tank_gauge_type = 6 where Site_ID = 1")));
     EscribeEnEditor(w.DBEdit1, QStringLiteral("COM4"));
     Pulsa(w.DBNavigator7, TBotonNavegador::Post);
     EXPECT_THAT(Mensajes(), IsEmpty());

@@ -10,16 +10,15 @@ class TRolDePrueba {
 public:
     TRolDePrueba(const TBaseDePrueba &base, const QString &clave) : FBase(base) {
         static int siguiente = 0;
-        FNombre = QStringLiteral("rol_%1_%2")
-                      .arg(QCoreApplication::applicationPid())
-                      .arg(++siguiente);
+        FNombre =
+            QStringLiteral("rol_%1_%2").arg(QCoreApplication::applicationPid()).arg(++siguiente);
         // Dollar quoting takes the password as it stands, whatever it holds.
-        FCreado = FBase.Ejecuta(QStringLiteral("create role %1 login password $clave$%2$clave$")
-                                    .arg(FNombre, clave)) &&
-                  FBase.Ejecuta(
-                      QStringLiteral("grant select, insert, update, delete on all tables in "
-                                     "schema public to %1")
-                          .arg(FNombre));
+        FCreado =
+            FBase.Ejecuta(QStringLiteral("create role %1 login password $clave$%2$clave$")
+                              .arg(FNombre, clave)) &&
+            FBase.Ejecuta(QStringLiteral("grant select, insert, update, delete on all tables in "
+                                         "schema public to %1")
+                              .arg(FNombre));
     }
     ~TRolDePrueba() {
         if (FCreado) {

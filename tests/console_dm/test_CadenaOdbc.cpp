@@ -42,8 +42,7 @@ TEST(CadenaOdbc, DriverNameStandsInBracesAndTheLoginIsAppendedQuoted) {
     EXPECT_EQ(DriverOdbc("odd}name"), "DRIVER={odd}}name}");
 
     const QString base = "DRIVER={FreeTDS};SERVER=srv;DATABASE=ENABLERDB";
-    EXPECT_EQ(CadenaOdbcConLogin(base, "sqladmin", "s3cret"),
-              base + ";UID=sqladmin;PWD=s3cret");
+    EXPECT_EQ(CadenaOdbcConLogin(base, "sqladmin", "s3cret"), base + ";UID=sqladmin;PWD=s3cret");
     EXPECT_EQ(CadenaOdbcConLogin(base, "sqladmin", "a;UID=sa"),
               base + ";UID=sqladmin;PWD={a;UID=sa}");
     EXPECT_EQ(CadenaOdbcConLogin(base, "dom=x", ""), base + ";UID={dom=x}");

@@ -214,10 +214,11 @@ TEST_P(Escritura, AValueSetEqualToWhatWasReadIsWrittenUnderTheCheck) {
 TEST_P(Escritura, ARowReadUnchangedIsAlwaysFoundAgain) {
     const bool pg = GetParam() == TMotor::Postgres;
     const QString dec = pg ? QStringLiteral("NUMERIC") : QStringLiteral("DECIMAL");
-    Otro(QStringLiteral("CREATE TABLE Exactos (id INTEGER NOT NULL PRIMARY KEY, d DOUBLE PRECISION, "
-                        "n2 %1(13,2), n3 %1(11,3), n4 %1(19,4), n52 %1(5,2), c CHAR(10), "
-                        "v VARCHAR(20), u VARCHAR(20))")
-             .arg(dec));
+    Otro(
+        QStringLiteral("CREATE TABLE Exactos (id INTEGER NOT NULL PRIMARY KEY, d DOUBLE PRECISION, "
+                       "n2 %1(13,2), n3 %1(11,3), n4 %1(19,4), n52 %1(5,2), c CHAR(10), "
+                       "v VARCHAR(20), u VARCHAR(20))")
+            .arg(dec));
     Otro(QStringLiteral("INSERT INTO Exactos VALUES (1, 0.30000000000000004, 12345678901.23, "
                         "12345678.901, 123456789012345.1234, -999.99, 'ab', 'cd   ', NULL)"));
     Otro(QStringLiteral("INSERT INTO Exactos VALUES (2, 1e-7, 0.1, 0.001, 0.0001, 0.01, "
@@ -355,8 +356,8 @@ TEST_P(Escritura, ARowThisProgramWroteIsFoundAgainAsTheDatabaseKeepsIt) {
     EXPECT_EQ(Lee(QStringLiteral("SELECT COUNT(*) FROM Rellenos")).toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, Escritura,
-                         ::testing::Values(TMotor::Sqlite, TMotor::Postgres), NombreParametro);
+INSTANTIATE_TEST_SUITE_P(Motores, Escritura, ::testing::Values(TMotor::Sqlite, TMotor::Postgres),
+                         NombreParametro);
 
 // --- a commit that the engine refuses on a live link ------------------------------------
 
@@ -375,8 +376,8 @@ protected:
     }
     void TearDown() override { Libera(); }
     QString Nombre(int pump) {
-        return base->Valor(QStringLiteral("SELECT Pump_Name FROM Pumps WHERE Pump_ID = %1")
-                               .arg(pump))
+        return base
+            ->Valor(QStringLiteral("SELECT Pump_Name FROM Pumps WHERE Pump_ID = %1").arg(pump))
             .toString();
     }
 };

@@ -3,8 +3,8 @@
 #include "FixtureBD.h"
 #include "controller/ControladorSimulado.h"
 #include "platform/Reloj.h"
-#include "tests/dobles/RelojManual.h"
 #include "support/UServiceControlMgr.h"
+#include "tests/dobles/RelojManual.h"
 
 #include <QDir>
 #include <QFile>

@@ -40,11 +40,17 @@ TEST_F(TablaDatos, CellTextsAreConvertedToTheFieldOrRefused) {
         {"Minimum_Del_Volume", QString("abc"), false, {}, "is not a valid BCD value"},
         {"Tank_gauge_pars", QString(41, QLatin1Char('p')), true, QString(40, QLatin1Char('p')), ""},
         // A character outside the basic plane takes two of the field's 40.
-        {"Tank_gauge_pars", QString(38, QLatin1Char('p')) + QString::fromUtf8("\xF0\x9F\x98\x80"), true,
-         QString(38, QLatin1Char('p')) + QString::fromUtf8("\xF0\x9F\x98\x80"), ""},
-        {"Tank_gauge_pars", QString(39, QLatin1Char('p')) + QString::fromUtf8("\xF0\x9F\x98\x80"), false,
-         {}, "is too long for field 'Tank_gauge_pars': at most 40 characters"},
-        {"Tank_gauge_pars", QString(3, QLatin1Char('p')) + QChar(0xD83D), false, {},
+        {"Tank_gauge_pars", QString(38, QLatin1Char('p')) + QString::fromUtf8("\xF0\x9F\x98\x80"),
+         true, QString(38, QLatin1Char('p')) + QString::fromUtf8("\xF0\x9F\x98\x80"), ""},
+        {"Tank_gauge_pars",
+         QString(39, QLatin1Char('p')) + QString::fromUtf8("\xF0\x9F\x98\x80"),
+         false,
+         {},
+         "is too long for field 'Tank_gauge_pars': at most 40 characters"},
+        {"Tank_gauge_pars",
+         QString(3, QLatin1Char('p')) + QChar(0xD83D),
+         false,
+         {},
          "is not a valid value for field 'Tank_gauge_pars'"},
     };
     TTabla *t = dme->TGlobalSet;

@@ -76,8 +76,9 @@ TEST(UAjustesBD, ConnectionGetsTheTimeOutsAndQuotedOdbcValues) {
 namespace {
 
 // The README's command, password on standard input.
-bool GuardaEnLlavero(const QString &usuario, const QString &clave,
-                     const QProcessEnvironment &entorno = QProcessEnvironment::systemEnvironment()) {
+bool GuardaEnLlavero(
+    const QString &usuario, const QString &clave,
+    const QProcessEnvironment &entorno = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
     p.setProcessEnvironment(entorno);
     p.start("secret-tool", {"store", "--label=ConfiguradorTelvoU", "server", "ConfiguradorTelvoU",
@@ -86,8 +87,7 @@ bool GuardaEnLlavero(const QString &usuario, const QString &clave,
         return false;
     p.write(clave.toUtf8());
     p.closeWriteChannel();
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit &&
-           p.exitCode() == 0;
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 void BorraDeLlavero(const QString &usuario) {

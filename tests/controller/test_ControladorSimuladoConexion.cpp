@@ -4,8 +4,8 @@
 #include "controller/ControladorSimulado.h"
 #include "controller/EnbSessionX.h"
 #include "platform/Reloj.h"
-#include "tests/dobles/RelojManual.h"
 #include "support/UServiceControlMgr.h"
+#include "tests/dobles/RelojManual.h"
 
 #include <gmock/gmock.h>
 #include <memory>

@@ -24,7 +24,9 @@ const QRect kPrincipal(0, 0, 794, 667);
 
 } // namespace
 
-static void PrintTo(const QPoint &p, std::ostream *os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+static void PrintTo(const QPoint &p, std::ostream *os) {
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 static void PrintTo(const QRect &r, std::ostream *os) {
     *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";

@@ -52,9 +52,9 @@ TEST(Imagenes, PintarUnaCopiaNoTocaLasDemas) {
     cero.fill(Qt::white);
     QPainter(&cero).drawImage(0, 0, Decodifica(0));
     EXPECT_EQ(SuperficieInicial().size(), QSize(100, 98));
-    EXPECT_EQ(SuperficieInicial(), cero.scaled(100, 98, Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation)
-                                       .convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(SuperficieInicial(),
+              cero.scaled(100, 98, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(Imagenes, SobreBlancoPorIndiceYTamano) {

@@ -331,7 +331,7 @@ TEST_F(PosCarga, ImagenDelEstado) {
 TEST(MarcoVentana, LosPixelesDelPanelDeWindows) {
     QPalette paleta;
     const QPalette::ColorRole papeles[] = {QPalette::Light, QPalette::Shadow, QPalette::Midlight,
-                                           QPalette::Dark, QPalette::Button, QPalette::Mid};
+                                           QPalette::Dark,  QPalette::Button, QPalette::Mid};
     int n = 0;
     for (QPalette::ColorRole papel : papeles) {
         ++n;
@@ -389,7 +389,8 @@ TEST_F(PosCarga, LasEtiquetasTomanElTamanoDeSuTexto) {
             const QLabel *etiqueta = w->findChild<QLabel *>(nombre);
             QLabel muestra(etiqueta->text(), etiqueta->parentWidget());
             muestra.adjustSize();
-            EXPECT_EQ(etiqueta->size(), muestra.size()) << nombre << " " << w->Identificacion().toStdString();
+            EXPECT_EQ(etiqueta->size(), muestra.size())
+                << nombre << " " << w->Identificacion().toStdString();
         }
 }
 
