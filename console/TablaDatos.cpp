@@ -247,15 +247,24 @@ std::vector<TTabla::TFila> TTabla::LeeFilas(const QVector<TCampo> &campos,
     if (!ok)
         Falla(TextoError(q.lastError()));
     std::vector<TFila> filas;
+    QVector<QVariant> crudos(campos.size());
     while (q.next()) {
         TFila f;
         f.Valores.resize(campos.size());
-        f.Leidos.resize(campos.size());
+        // Most values come as the field holds them: the row then shares one vector for both.
+        bool iguales = true;
         for (int j = 0; j < leidos.size(); ++j) {
-            f.Leidos[leidos[j]] = q.value(j);
-            f.Valores[leidos[j]] = ConvierteDesdeBD(campos[leidos[j]], q.value(j));
+            const QVariant crudo = q.value(j);
+            QVariant &valor = f.Valores[leidos[j]] = ConvierteDesdeBD(campos[leidos[j]], crudo);
+            crudos[leidos[j]] = crudo;
+            if (iguales && !(Nulo(crudo) ? Nulo(valor)
+                                         : crudo.metaType() == valor.metaType() && crudo == valor))
+                iguales = false;
         }
         f.Originales = f.Valores;
+        f.Leidos = iguales ? f.Valores : crudos;
+        if (!iguales)
+            f.Leidos.detach();
         filas.push_back(std::move(f));
     }
     if (q.lastError().isValid())
