@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+bool Nulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
 bool EsTipoNumerico(const QVariant &v) {
     switch (v.metaType().id()) {
     case QMetaType::Int:
@@ -33,7 +35,7 @@ bool EsTipoNumerico(const QVariant &v) {
 
 // Text under which a value is indexed: numbers by their value, whatever their type.
 QString ClaveTexto(const QVariant &v) {
-    if (!v.isValid() || v.isNull())
+    if (Nulo(v))
         return QString();
     if (EsTipoNumerico(v)) {
         const double d = v.toDouble();
@@ -45,7 +47,7 @@ QString ClaveTexto(const QVariant &v) {
 }
 
 bool Iguales(const QVariant &a, const QVariant &b, bool ignoraMayusculas) {
-    const bool nulaA = !a.isValid() || a.isNull(), nulaB = !b.isValid() || b.isNull();
+    const bool nulaA = Nulo(a), nulaB = Nulo(b);
     if (nulaA || nulaB)
         return nulaA && nulaB;
     if (EsTipoNumerico(a) || EsTipoNumerico(b)) {
@@ -58,8 +60,6 @@ bool Iguales(const QVariant &a, const QVariant &b, bool ignoraMayusculas) {
                                 ignoraMayusculas ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
 }
 
-bool Nulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
-
 bool TCampo::EsNumerico() const {
     switch (Tipo) {
     case TTipoCampo::Entero:
@@ -67,6 +67,18 @@ bool TCampo::EsNumerico() const {
     case TTipoCampo::Word:
     case TTipoCampo::Decimal:
     case TTipoCampo::Numero:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TCampo::EsTexto() const {
+    switch (Tipo) {
+    case TTipoCampo::Char:
+    case TTipoCampo::NChar:
+    case TTipoCampo::NVarchar:
+    case TTipoCampo::Texto:
         return true;
     default:
         return false;

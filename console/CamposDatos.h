@@ -38,6 +38,7 @@ struct TCampo {
 
     bool EsLookup() const { return Tipo == TTipoCampo::Lookup; }
     bool EsNumerico() const;
+    bool EsTexto() const;
 };
 
 bool Nulo(const QVariant &v);

@@ -18,18 +18,6 @@
 
 namespace {
 
-bool EsCampoTexto(const TCampo &c) {
-    switch (c.Tipo) {
-    case TTipoCampo::Char:
-    case TTipoCampo::NChar:
-    case TTipoCampo::NVarchar:
-    case TTipoCampo::Texto:
-        return true;
-    default:
-        return false;
-    }
-}
-
 class TValidadorPares : public QValidator {
 public:
     TValidadorPares(const TCampo &campo, QObject *parent) : QValidator(parent), FCampo(campo) {}
@@ -259,7 +247,7 @@ bool TModeloRejilla::setData(const QModelIndex &index, const QVariant &value, in
     if (campo < 0)
         return false;
     const TCampo &c = FTabla->Campos()[campo];
-    if (EsCampoTexto(c) && c.Tamano > 0 && value.toString().size() > c.Tamano)
+    if (c.EsTexto() && c.Tamano > 0 && value.toString().size() > c.Tamano)
         return Rechaza(TextoDemasiadoLargo(c, value.toString()));
     QString error;
     const auto conexion = connect(FTabla, &TTabla::errorDeEdicion, this,
@@ -339,7 +327,7 @@ QWidget *TDelegadoRejilla::createEditor(QWidget *parent, const QStyleOptionViewI
     } else {
         auto *linea = new QLineEdit(parent);
         linea->setFrame(false);
-        if (EsCampoTexto(*campo) && campo->Tamano > 0)
+        if (campo->EsTexto() && campo->Tamano > 0)
             LimitaTexto(linea, *campo);
         connect(linea, &QLineEdit::textEdited, linea,
                 [tabla, fila] { EdicionAutomatica(tabla, fila); });

@@ -1,17 +1,14 @@
 #include "console/UFConfiguradorTelvoU.h"
 
 #include "console/Aplicacion.h"
+#include "console/ListaBitacora.h"
 #include "controller/EnbSessionX.h"
 
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -38,200 +35,6 @@ QPushButton *Boton(QWidget *padre, const char *nombre, const QString &texto, int
     b->setGeometry(x, y, std::max(w, b->sizeHint().width()), h);
     return b;
 }
-
-// The on-screen log's list box. Every line is one row of one height, so a row's place is its
-// number times that height. QListView lays all its rows out again after every insertion:
-// with the event loop running, each pass would cost as much as the whole log, and the cost
-// per line would grow with the log. Here placing, painting and scrolling touch the rows in
-// view only.
-class TListaBitacora : public QListWidget {
-public:
-    using QListWidget::QListWidget;
-
-    QRect visualRect(const QModelIndex &Indice) const override {
-        if (!Indice.isValid() || Indice.model() != model() || Indice.row() >= count())
-            return QRect();
-        return QRect(-horizontalOffset(), Indice.row() * AltoFila() - verticalOffset(),
-                     viewport()->width(), AltoFila());
-    }
-
-    QModelIndex indexAt(const QPoint &Punto) const override {
-        const int y = Punto.y() + verticalOffset();
-        if (y < 0 || Punto.x() < 0 || Punto.x() >= viewport()->width())
-            return QModelIndex();
-        const int fila = y / AltoFila();
-        return fila < count() ? model()->index(fila, 0) : QModelIndex();
-    }
-
-    void scrollTo(const QModelIndex &Indice, ScrollHint Pista) override {
-        if (FGeometriaPendiente)
-            updateGeometries();
-        const QRect r = visualRect(Indice);
-        if (r.isNull())
-            return;
-        const int alto = viewport()->height();
-        const int arriba = Indice.row() * AltoFila();
-        int valor = verticalScrollBar()->value();
-        if (Pista == PositionAtTop)
-            valor = arriba;
-        else if (Pista == PositionAtBottom)
-            valor = arriba + AltoFila() - alto;
-        else if (Pista == PositionAtCenter)
-            valor = arriba - (alto - AltoFila()) / 2;
-        else if (r.top() < 0)
-            valor = arriba;
-        else if (r.bottom() >= alto)
-            valor = arriba + AltoFila() - alto;
-        verticalScrollBar()->setValue(valor);
-    }
-
-    void doItemsLayout() override { QAbstractItemView::doItemsLayout(); }
-
-protected:
-    void rowsInserted(const QModelIndex &Padre, int Primera, int Ultima) override {
-        QAbstractItemView::rowsInserted(Padre, Primera, Ultima);
-        // The scroll range follows once per pass of the event loop, not line by line.
-        if (!FGeometriaPendiente) {
-            FGeometriaPendiente = true;
-            QTimer::singleShot(0, this, [this] {
-                if (FGeometriaPendiente)
-                    updateGeometries();
-            });
-        }
-    }
-    void rowsAboutToBeRemoved(const QModelIndex &Padre, int Primera, int Ultima) override {
-        QAbstractItemView::rowsAboutToBeRemoved(Padre, Primera, Ultima);
-        viewport()->update();
-    }
-    void dataChanged(const QModelIndex &Desde, const QModelIndex &Hasta,
-                     const QList<int> &Papeles) override {
-        QAbstractItemView::dataChanged(Desde, Hasta, Papeles);
-    }
-    void reset() override {
-        FAltoFila = 0;
-        QAbstractItemView::reset();
-    }
-
-    int horizontalOffset() const override { return horizontalScrollBar()->value(); }
-    int verticalOffset() const override { return verticalScrollBar()->value(); }
-    bool isIndexHidden(const QModelIndex &) const override { return false; }
-
-    void updateGeometries() override {
-        FGeometriaPendiente = false;
-        QAbstractItemView::updateGeometries();
-        const int alto = AltoFila();
-        verticalScrollBar()->setSingleStep(alto);
-        verticalScrollBar()->setPageStep(std::max(alto, viewport()->height()));
-        verticalScrollBar()->setRange(0, std::max(0, count() * alto - viewport()->height()));
-        horizontalScrollBar()->setRange(0, 0);
-    }
-
-    void resizeEvent(QResizeEvent *Evento) override {
-        QAbstractItemView::resizeEvent(Evento);
-        updateGeometries();
-    }
-    void changeEvent(QEvent *Evento) override {
-        if (Evento->type() == QEvent::FontChange || Evento->type() == QEvent::StyleChange)
-            FAltoFila = 0;
-        QListWidget::changeEvent(Evento);
-    }
-    void scrollContentsBy(int Dx, int Dy) override { viewport()->scroll(Dx, Dy); }
-
-    void setSelection(const QRect &Rect, QItemSelectionModel::SelectionFlags Banderas) override {
-        const QRect r = Rect.normalized();
-        const int primera = std::max(0, (r.top() + verticalOffset()) / AltoFila());
-        const int ultima = std::min(count() - 1, (r.bottom() + verticalOffset()) / AltoFila());
-        if (primera > ultima) {
-            selectionModel()->select(QItemSelection(), Banderas);
-            return;
-        }
-        selectionModel()->select(
-            QItemSelection(model()->index(primera, 0), model()->index(ultima, 0)), Banderas);
-    }
-
-    QRegion visualRegionForSelection(const QItemSelection &Seleccion) const override {
-        QRegion region;
-        for (const QItemSelectionRange &rango : Seleccion)
-            region += visualRect(rango.topLeft()) | visualRect(rango.bottomRight());
-        return region & viewport()->rect();
-    }
-
-    QModelIndexList selectedIndexes() const override {
-        return selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
-    }
-
-    QModelIndex moveCursor(CursorAction Accion, Qt::KeyboardModifiers) override {
-        if (count() == 0)
-            return QModelIndex();
-        const int actual = currentIndex().isValid() ? currentIndex().row() : -1;
-        const int pagina = std::max(1, viewport()->height() / AltoFila());
-        int fila = actual;
-        switch (Accion) {
-        case MoveUp:
-        case MovePrevious:
-            fila = actual - 1;
-            break;
-        case MoveDown:
-        case MoveNext:
-            fila = actual + 1;
-            break;
-        case MovePageUp:
-            fila = actual - pagina;
-            break;
-        case MovePageDown:
-            fila = actual + pagina;
-            break;
-        case MoveHome:
-            fila = 0;
-            break;
-        case MoveEnd:
-            fila = count() - 1;
-            break;
-        default:
-            break;
-        }
-        return model()->index(std::clamp(fila, 0, count() - 1), 0);
-    }
-
-    void paintEvent(QPaintEvent *Evento) override {
-        if (count() == 0)
-            return;
-        QPainter p(viewport());
-        QStyleOptionViewItem opcion;
-        initViewItemOption(&opcion);
-        const QRect zona = Evento->rect();
-        const int primera = std::max(0, (zona.top() + verticalOffset()) / AltoFila());
-        const int ultima = std::min(count() - 1, (zona.bottom() + verticalOffset()) / AltoFila());
-        const QModelIndex actual = currentIndex();
-        for (int fila = primera; fila <= ultima; ++fila) {
-            const QModelIndex indice = model()->index(fila, 0);
-            QStyleOptionViewItem o = opcion;
-            o.rect = visualRect(indice);
-            if (selectionModel()->isSelected(indice))
-                o.state |= QStyle::State_Selected;
-            if (indice == actual && hasFocus())
-                o.state |= QStyle::State_HasFocus;
-            itemDelegateForIndex(indice)->paint(&p, o, indice);
-        }
-    }
-
-private:
-    int AltoFila() const {
-        if (FAltoFila <= 0) {
-            QStyleOptionViewItem opcion;
-            initViewItemOption(&opcion);
-            const QModelIndex muestra = count() > 0 ? model()->index(0, 0) : QModelIndex();
-            FAltoFila = muestra.isValid()
-                            ? itemDelegateForIndex(muestra)->sizeHint(opcion, muestra).height()
-                            : 0;
-            if (FAltoFila <= 0)
-                FAltoFila = std::max(1, fontMetrics().height());
-        }
-        return FAltoFila;
-    }
-    mutable int FAltoFila = 0;
-    bool FGeometriaPendiente = false;
-};
 
 } // namespace
 
